@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The one list of Debian 12 packages that building, running and testing need.
+# Sourced by install-deps.sh.
+QUORVANTA_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools
+  libboost-dev libboost-regex-dev
+  libpugixml-dev libminizip-dev zlib1g-dev libarchive-dev libutfcpp-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth
+)
