@@ -1,0 +1,122 @@
+#include "core/FileUtilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utf8.h>
+
+#include "core/FileException.h"
+#include "core/TextUtilities.h"
+
+namespace Quorvanta {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> imageExtensions = {"png", "jpg", "jpeg", "bmp",
+                                                             "gif", "tif", "tiff"};
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { closedir(directory); }
+};
+
+// The folder as an absolute, lexically normalised path without a trailing separator (except "/").
+std::string NormalisedFolder(const char* path) {
+  std::filesystem::path folder(*path ? path : ".");
+  std::error_code ignored;
+  folder = std::filesystem::absolute(folder, ignored).lexically_normal();
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/')
+    text.pop_back();
+  return text;
+}
+
+// Fills isFile and modified from the entry's target, or from the link itself when the target is
+// missing. False when the entry is gone.
+bool StatEntry(const std::string& path, DirectoryEntry& entry) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0)
+    return false;
+  entry.isFile = !S_ISDIR(info.st_mode);
+  entry.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  return true;
+}
+
+} // namespace
+
+std::string GetFileExtension(const char* path) {
+  const std::string_view text(path ? path : "");
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos)
+    return {};
+  return ToLowerAscii(text.substr(dot + 1));
+}
+
+std::list<std::string> GetImageExtensions() {
+  return {imageExtensions.begin(), imageExtensions.end()};
+}
+
+bool IsImageExtension(const std::string& extension) {
+  return std::find(imageExtensions.begin(), imageExtensions.end(), extension) !=
+         imageExtensions.end();
+}
+
+void OpenFileStream(std::fstream& stream, const char* path, std::ios_base::openmode mode) {
+  stream.open(path, mode);
+  if (stream.is_open())
+    stream.clear();
+  else
+    stream.setstate(std::ios_base::failbit);
+}
+
+FILE* OpenFileUtf8(const char* path, const char* mode) {
+  return std::fopen(path, mode);
+}
+
+void ReadFileContents(const char* path, VByteArray& out) {
+  out.Clear();
+  const std::unique_ptr<FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
+  struct stat info {};
+  if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > MaxEntrySize)
+    throw FileException("The file could not be opened.");
+  out.Resize(static_cast<int>(info.st_size), 0);
+  const std::size_t ignoredCount = std::fread(out.Data(), 1, out.Size(), file.get());
+  static_cast<void>(ignoredCount);
+}
+
+void ListDirectory(const char* path, std::vector<DirectoryEntry>& out) {
+  const std::string folder = NormalisedFolder(path);
+  const std::unique_ptr<DIR, DirectoryCloser> directory(opendir(folder.c_str()));
+  if (!directory)
+    throw FileException("The directory was not found.");
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  for (;;) {
+    errno = 0;
+    const dirent* found = readdir(directory.get());
+    if (!found) {
+      if (errno != 0)
+        throw FileException("The directory could not be read.");
+      return;
+    }
+    DirectoryEntry entry;
+    entry.name = found->d_name;
+    if (entry.name == "." || entry.name == ".." ||
+        !utf8::is_valid(entry.name.begin(), entry.name.end()))
+      continue;
+    entry.path = prefix + entry.name;
+    if (StatEntry(entry.path, entry))
+      out.push_back(std::move(entry));
+  }
+}
+
+} // namespace Quorvanta

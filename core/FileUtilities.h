@@ -1,0 +1,45 @@
+#pragma once
+
+// Paths and files. Paths are UTF-8 and use "/" as their only separator.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/DirectoryEntry.h"
+#include "core/VByteArray.h"
+
+namespace Quorvanta {
+
+// Upper bound of every declared entry or file size that the core reads into memory (zip and rar
+// entries, single images). A larger entry fails with its container's read error before any buffer
+// is allocated.
+constexpr std::int64_t MaxEntrySize = std::int64_t{256} * 1024 * 1024;
+
+// The text after the last "." of the whole path, ASCII lower-cased; empty when there is no "." or
+// the "." ends the text. Separators are not looked at.
+std::string GetFileExtension(const char* path);
+// "png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", in this order.
+std::list<std::string> GetImageExtensions();
+// Whether `extension` (already lower case) is one of GetImageExtensions().
+bool IsImageExtension(const std::string& extension);
+
+// Opens `stream` on `path` with `mode`. On success the stream's state is cleared; on failure its
+// fail bit is set and it stays closed. Never throws.
+void OpenFileStream(std::fstream& stream, const char* path, std::ios_base::openmode mode);
+// fopen of `path` with a stdio mode such as "rb"; null when the file cannot be opened.
+FILE* OpenFileUtf8(const char* path, const char* mode);
+// Replaces `out` with the whole content of the regular file at `path`. Throws FileException
+// "The file could not be opened." when it cannot be opened, is not a regular file or is larger
+// than MaxEntrySize; `out` is then empty.
+void ReadFileContents(const char* path, VByteArray& out);
+// Appends one entry per entry of the folder at `path` (except "." and "..", and names that are
+// not valid UTF-8), in the order the file system returns them. Throws FileException
+// "The directory was not found." when the folder cannot be opened and "The directory could not be
+// read." when reading it fails (entries already appended stay).
+void ListDirectory(const char* path, std::vector<DirectoryEntry>& out);
+
+} // namespace Quorvanta
