@@ -1,0 +1,109 @@
+#include "core/CbrComicFile.h"
+
+#include <array>
+#include <memory>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "core/ComicFormat.h"
+#include "core/FileException.h"
+#include "core/FileUtilities.h"
+#include "core/Utf8LocaleGuard.h"
+
+namespace Quorvanta {
+
+namespace {
+
+constexpr std::size_t readBlockSize = 64 * 1024;
+
+struct ArchiveFreer {
+  void operator()(archive* handle) const { archive_read_free(handle); }
+};
+using ArchiveHandle = std::unique_ptr<archive, ArchiveFreer>;
+
+[[noreturn]] void ThrowCorrupted() {
+  throw FileException("The archive is corrupted.");
+}
+
+// Opens the archive by name with only the RAR and RAR5 readers. Call under a Utf8LocaleGuard.
+ArchiveHandle OpenArchive(const std::string& path) {
+  ArchiveHandle handle(archive_read_new());
+  if (!handle || archive_read_support_format_rar(handle.get()) != ARCHIVE_OK ||
+      archive_read_support_format_rar5(handle.get()) != ARCHIVE_OK ||
+      archive_read_open_filename(handle.get(), path.c_str(), readBlockSize) != ARCHIVE_OK)
+    throw FileException("The archive could not be read.");
+  return handle;
+}
+
+// Moves to the next entry. False at the end of the archive and when a header cannot be read
+// (the walk ends there), except that an archive whose first header cannot be read could not be
+// read at all.
+bool NextEntry(archive* handle, archive_entry*& entry, bool first) {
+  const int result = archive_read_next_header(handle, &entry);
+  if (result == ARCHIVE_OK || result == ARCHIVE_WARN)
+    return true;
+  if (first && result != ARCHIVE_EOF)
+    throw FileException("The archive could not be read.");
+  return false;
+}
+
+// Reads the current entry whole into `out`: exactly its declared size, bytes past it dropped.
+void ReadCurrentEntry(archive* handle, archive_entry* entry, VByteArray& out) {
+  const la_int64_t size = archive_entry_size(entry);
+  if (archive_entry_is_encrypted(entry) || size < 0 || size > MaxEntrySize)
+    ThrowCorrupted();
+  out.Clear();
+  out.Resize(static_cast<int>(size), 0);
+  for (int filled = 0; filled < out.Size();) {
+    const la_ssize_t read = archive_read_data(handle, out.Data() + filled, out.Size() - filled);
+    if (read <= 0)
+      ThrowCorrupted();
+    filled += static_cast<int>(read);
+  }
+  // Read on to the end so that the entry's checksum is verified.
+  std::array<char, 4096> rest;
+  for (la_ssize_t read = 1; read > 0;) {
+    read = archive_read_data(handle, rest.data(), rest.size());
+    if (read < 0)
+      ThrowCorrupted();
+  }
+}
+
+} // namespace
+
+int CbrComicFile::GetFormat() const {
+  return ComicFormat::Rar;
+}
+
+std::list<std::string> CbrComicFile::GetEntries() const {
+  const Utf8LocaleGuard locale;
+  const ArchiveHandle handle = OpenArchive(GetFilePath());
+  std::list<std::string> names;
+  archive_entry* entry = nullptr;
+  for (bool first = true; NextEntry(handle.get(), entry, first); first = false) {
+    if (const char* name = archive_entry_pathname_utf8(entry))
+      names.emplace_back(name);
+    if (archive_read_data_skip(handle.get()) != ARCHIVE_OK)
+      ThrowCorrupted();
+  }
+  return names;
+}
+
+void CbrComicFile::ReadEntry(const char* name, VByteArray& out) const {
+  const std::string wanted = name ? name : "";
+  const Utf8LocaleGuard locale;
+  const ArchiveHandle handle = OpenArchive(GetFilePath());
+  archive_entry* entry = nullptr;
+  for (bool first = true; NextEntry(handle.get(), entry, first); first = false) {
+    const char* entryName = archive_entry_pathname_utf8(entry);
+    if (entryName && wanted == entryName) {
+      ReadCurrentEntry(handle.get(), entry, out);
+      return;
+    }
+    if (archive_read_data_skip(handle.get()) != ARCHIVE_OK)
+      ThrowCorrupted();
+  }
+}
+
+} // namespace Quorvanta

@@ -1,0 +1,123 @@
+#include "core/MinizipArchive.h"
+
+#include <memory>
+#include <string_view>
+
+#include <minizip/unzip.h>
+
+#include "core/FileException.h"
+#include "core/FileFormatMinizipException.h"
+#include "core/FileUtilities.h"
+
+namespace Quorvanta {
+
+namespace {
+
+struct ArchiveCloser {
+  void operator()(void* archive) const { unzClose(archive); }
+};
+using ArchiveHandle = std::unique_ptr<void, ArchiveCloser>;
+
+struct EntryCloser {
+  void operator()(void* archive) const { unzCloseCurrentFile(archive); }
+};
+using EntryHandle = std::unique_ptr<void, EntryCloser>;
+
+voidpf ZCALLBACK OpenArchiveFile(voidpf, const void* filename, int mode) {
+  const char* modeText = "rb";
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+    modeText = (mode & ZLIB_FILEFUNC_MODE_EXISTING) ? "r+b" : "wb";
+  return OpenFileUtf8(static_cast<const char*>(filename), modeText);
+}
+
+ArchiveHandle OpenArchive(const std::string& path) {
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = OpenArchiveFile;
+  ArchiveHandle archive(unzOpen2_64(path.c_str(), &functions));
+  if (!archive)
+    throw FileException("The file could not be loaded.");
+  return archive;
+}
+
+[[noreturn]] void ThrowUnreadable(int code) {
+  throw FileFormatMinizipException("The file could not be read.", code);
+}
+
+// Reads the information and the whole name of the current entry; `name` grows to the name's own
+// length when needed.
+int CurrentEntry(void* archive, unz_file_info64& info, std::string& name) {
+  name.resize(name.capacity());
+  int result =
+      unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0);
+  if (result == UNZ_OK && info.size_filename > name.size()) {
+    name.resize(info.size_filename);
+    result =
+        unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0);
+  }
+  name.resize(result == UNZ_OK ? info.size_filename : 0);
+  return result;
+}
+
+bool EqualsFoldingAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (fold(a[i]) != fold(b[i]))
+      return false;
+  }
+  return true;
+}
+
+// Makes the first entry whose name matches `wanted` the current one and fills its information;
+// false when there is none.
+bool LocateEntry(void* archive, std::string_view wanted, unz_file_info64& info) {
+  std::string name;
+  name.reserve(256);
+  for (int result = unzGoToFirstFile(archive); result == UNZ_OK;
+       result = unzGoToNextFile(archive)) {
+    if (CurrentEntry(archive, info, name) == UNZ_OK && EqualsFoldingAscii(name, wanted))
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void MinizipArchive::GetEntries(std::list<std::string>& out) const {
+  const ArchiveHandle archive = OpenArchive(path);
+  unz_global_info64 global;
+  if (const int result = unzGetGlobalInfo64(archive.get(), &global); result != UNZ_OK)
+    ThrowUnreadable(result);
+  unz_file_info64 info;
+  std::string name;
+  name.reserve(512);
+  for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+    if (CurrentEntry(archive.get(), info, name) == UNZ_OK)
+      out.push_back(name);
+    if (i + 1 < global.number_entry) {
+      if (const int result = unzGoToNextFile(archive.get()); result != UNZ_OK)
+        throw FileFormatMinizipException("Could not move to next file.", result);
+    }
+  }
+}
+
+void MinizipArchive::ReadEntry(const char* name, VByteArray& out) const {
+  const ArchiveHandle archive = OpenArchive(path);
+  unz_file_info64 info;
+  if (!LocateEntry(archive.get(), name ? name : "", info))
+    ThrowUnreadable(0);
+  if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxEntrySize))
+    ThrowUnreadable(UNZ_BADZIPFILE);
+  out.Clear();
+  out.Resize(static_cast<int>(info.uncompressed_size), 0);
+  if (const int result = unzOpenCurrentFilePassword(archive.get(), nullptr); result != UNZ_OK)
+    ThrowUnreadable(result);
+  const EntryHandle entry(archive.get());
+  const int read = unzReadCurrentFile(entry.get(), out.Data(), static_cast<unsigned>(out.Size()));
+  if (read < 0)
+    ThrowUnreadable(read);
+}
+
+} // namespace Quorvanta
