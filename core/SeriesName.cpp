@@ -1,0 +1,114 @@
+#include "core/SeriesName.h"
+
+#include <charconv>
+#include <limits>
+#include <locale>
+#include <stdexcept>
+
+#include <boost/regex.hpp>
+
+#include "core/TextUtilities.h"
+
+namespace Quorvanta {
+
+namespace {
+
+// Compiled on first use (thread-safe), shared by every object. The classic locale keeps \s and
+// \d to ASCII white space and digits whatever the process locale is.
+const boost::regex& CompiledPattern() {
+  static const boost::regex pattern = [] {
+    boost::regex compiled;
+    compiled.imbue(std::locale::classic());
+    compiled.assign(SeriesName::Pattern, boost::regex::perl);
+    return compiled;
+  }();
+  return pattern;
+}
+
+std::string FileNameOf(const char* path) {
+  std::string name = path;
+  for (const char separator : {'/', '\\'}) {
+    const auto cut = name.rfind(separator);
+    if (cut != std::string::npos)
+      name.erase(0, cut + 1);
+  }
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos)
+    name.erase(dot);
+  return TrimWhiteSpace(name);
+}
+
+// `text` matched \d+\.?\d*. Overflow gives infinity and underflow 0, as atof does.
+double ParseIssue(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    const auto whole = text.substr(0, text.find('.'));
+    const bool large = whole.find_first_not_of('0') != std::string::npos;
+    value = large ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return value;
+}
+
+// The issue as an output stream writes a double by default (%g, six significant digits).
+std::string FormatIssue(double value) {
+  char buffer[32];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  return std::string(buffer, result.ptr);
+}
+
+// Absent sorts before present; returns <0, 0 or >0.
+template <typename T> int CompareOptional(const std::optional<T>& a, const std::optional<T>& b) {
+  if (a.has_value() != b.has_value())
+    return a.has_value() ? 1 : -1;
+  if (!a.has_value() || *a == *b)
+    return 0;
+  return *a < *b ? -1 : 1;
+}
+
+} // namespace
+
+SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
+  series = displayName = fileName;
+  boost::smatch match;
+  bool matched = false;
+  try {
+    matched = boost::regex_match(fileName, match, CompiledPattern());
+  } catch (const std::runtime_error&) {
+    // The matcher's complexity or memory bound: treated as no match.
+  }
+  if (!matched)
+    return;
+
+  series = TrimWhiteSpace(match["base"].str());
+  displayName = series;
+  const std::string volumeText = TrimWhiteSpace(match["volume"].str());
+  const std::string issueText = TrimWhiteSpace(match["issue"].str());
+  const std::string partText = TrimWhiteSpace(match["part"].str());
+  if (!volumeText.empty()) {
+    volume = ParseInt(volumeText);
+    displayName += " V" + std::to_string(*volume);
+  }
+  if (!partText.empty()) {
+    part = ParseInt(partText);
+    displayName += " P" + std::to_string(*part);
+  }
+  if (!issueText.empty()) {
+    issue = ParseIssue(issueText);
+    displayName += " #" + FormatIssue(*issue);
+  }
+}
+
+bool SeriesName::operator<(const SeriesName& other) const {
+  int order = CompareNoCase(series, other.series);
+  if (order == 0)
+    order = CompareOptional(volume, other.volume);
+  if (order == 0)
+    order = CompareOptional(issue, other.issue);
+  if (order == 0)
+    order = CompareOptional(part, other.part);
+  return order < 0;
+}
+
+} // namespace Quorvanta
