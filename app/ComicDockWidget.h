@@ -1,0 +1,27 @@
+#pragma once
+
+// The dock that wraps one organiser panel. It owns the panel (as its widget), hands it back
+// through GetWidget, and reports with closeTriggered when the user closes the dock, after it has
+// closed. The object name is the title given at construction (the fixed English name).
+
+#include <QDockWidget>
+#include <QString>
+
+class ComicDockWidget : public QDockWidget {
+  Q_OBJECT
+
+public:
+  ComicDockWidget(QWidget* content, const QString& title, QWidget* parent,
+                  Qt::DockWidgetAreas allowedAreas);
+
+  QWidget* GetWidget() const { return content; }
+
+Q_SIGNALS:
+  void closeTriggered();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  QWidget* content;
+};

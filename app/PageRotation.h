@@ -1,0 +1,13 @@
+#pragma once
+
+// The per-page rotation store ("PageRotation.ini" in the data directory, PageRotationSettings):
+// one group per comic file name in lower case, one key per rotated page (the page number in
+// decimal) holding its quarter turns. A page without a key has rotation 0; 0 is never stored.
+// The toolkit writes changes on its own schedule and at the latest at process exit.
+
+#include <QString>
+
+// The stored rotation of `page` of the comic named `comicKey` (its file name without folder).
+int GetPageRotation(const QString& comicKey, int page);
+// Stores `rotation` for `page`; rotation 0 removes the page's key.
+void SetPageRotation(const QString& comicKey, int page, int rotation);

@@ -1,0 +1,46 @@
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+
+namespace QuorvantaTest {
+
+QByteArray MakeImageBytes(int width, int height, const char* format, int quality) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      line[x] = qRgb(x * 255 / width, y * 255 / height, (x + y) % 256);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format, quality)) << "cannot encode " << format;
+  return bytes;
+}
+
+void WriteImageFile(const QString& path, int width, int height, const char* format, int quality) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  const QByteArray bytes = MakeImageBytes(width, height, format, quality);
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired())
+      return condition();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+} // namespace QuorvantaTest

@@ -1,0 +1,23 @@
+#pragma once
+
+// Small helpers for the GUI tests: image fixtures made with QImage, and waiting on the event
+// loop.
+
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+
+namespace QuorvantaTest {
+
+// The encoded bytes of a width x height image with a colour gradient, in `format` ("PNG", "JPG",
+// "BMP", ...) at `quality` (-1: the writer's default). Fails the test when encoding fails.
+QByteArray MakeImageBytes(int width, int height, const char* format, int quality = -1);
+// Writes MakeImageBytes to `path`, replacing the file.
+void WriteImageFile(const QString& path, int width, int height, const char* format,
+                    int quality = -1);
+
+// Processes events until `condition` holds or `timeoutMs` passed; returns the last result.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+} // namespace QuorvantaTest

@@ -1,0 +1,34 @@
+#pragma once
+
+// Records the toolkit's debug output (qDebug, qWarning, ...) while it lives, one text per
+// message, and hands every message on to the handler that was installed before it. Messages
+// from any thread are recorded.
+
+#include <mutex>
+
+#include <QStringList>
+#include <QtMessageHandler>
+
+namespace QuorvantaTest {
+
+class MessageRecorder {
+public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  QStringList Messages() const;
+  // The messages that start with `prefix`.
+  QStringList MessagesStartingWith(const QString& prefix) const;
+  void Clear();
+
+private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+  mutable std::mutex mutex;
+  QStringList messages;
+  QtMessageHandler previous = nullptr;
+};
+
+} // namespace QuorvantaTest
