@@ -1,0 +1,28 @@
+#pragma once
+
+// The steps of the program's start-up that main calls: translations, the style sheet and the
+// hand-over of the command line to an instance that is already running. GUI thread only.
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+class QTranslator;
+class SingleApplication;
+
+// Applies ":/ComicDesktop/style.qss" to the whole application; nothing when it cannot be read.
+void LoadStyleSheet(QApplication& app);
+
+// Loads the program's translation "quorvanta_<locale>" from the data directory, else from the
+// current directory, installs it when found, and records the outcome in LoadedTranslationPath
+// and AppTranslationLoaded.
+void LoadAppTranslation(QTranslator& translator, QApplication& app, const QString& locale);
+
+// The second-instance message: every argument made absolute against `currentFolder` (an empty
+// one stays empty) and followed by "**".
+QString ForwardedMessage(const QStringList& arguments, const QString& currentFolder);
+
+// False when no other instance runs. Otherwise sends it the message of the arguments after the
+// program name (nothing when there are none), waiting at most 5000 ms, and returns true: the
+// caller then ends with status 0.
+bool ForwardToRunningInstance(SingleApplication& app);

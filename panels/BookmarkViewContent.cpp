@@ -1,0 +1,5 @@
+#include "panels/BookmarkViewContent.h"
+
+BookmarkViewContent::BookmarkViewContent(QWidget* parent) : QWidget(parent) {}
+
+void BookmarkViewContent::PromptSaveChanges() {}

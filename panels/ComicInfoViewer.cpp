@@ -1,0 +1,3 @@
+#include "panels/ComicInfoViewer.h"
+
+void ShowComicInformation(const QString&) {}
