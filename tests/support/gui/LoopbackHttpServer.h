@@ -1,0 +1,68 @@
+#pragma once
+
+// An HTTP server on 127.0.0.1 at a port the system picks, for the tests of the online features.
+// It records the request line of every request ("GET /path?query HTTP/1.1") and answers each
+// with the next scripted reply (the last one repeats): a status and a body, raw bytes, or
+// nothing at all (the connection stays open and silent until the client gives up).
+//
+//   LoopbackHttpServer server;
+//   server.SetReplies({LoopbackHttpServer::Reply::Ok("26\nv2.60\n")});
+//   server.ServeProgram();  // the program's online features now ask this server
+
+#include <vector>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace QuorvantaTest {
+
+class LoopbackHttpServer : public QObject {
+  Q_OBJECT
+
+public:
+  struct Reply {
+    int status = 200;
+    QByteArray body;
+    bool raw = false;    // body is sent as it is, without status line and headers
+    bool silent = false; // nothing is sent and the connection stays open
+
+    static Reply Ok(const QByteArray& body) { return {200, body}; }
+    static Reply Status(int status, const QByteArray& body = {}) { return {status, body}; }
+    static Reply Raw(const QByteArray& bytes) { return {0, bytes, true}; }
+    static Reply Silent() { return {0, {}, false, true}; }
+  };
+
+  // Listens at once; the test fails when it cannot.
+  LoopbackHttpServer();
+  ~LoopbackHttpServer() override;
+
+  // "http://127.0.0.1:<port>".
+  QString Url() const;
+  quint16 Port() const { return port; }
+  void SetReplies(std::vector<Reply> replies);
+  // The request lines received so far, in order.
+  const QStringList& RequestLines() const { return requestLines; }
+  // Points the program's server address (QUORVANTA_SERVER_URL) at this server until it is
+  // destroyed.
+  void ServeProgram();
+  // Stops listening and drops the open connections; later connections are refused.
+  void Close();
+
+private:
+  void Accept();
+  void Read(QTcpSocket* socket);
+
+  QTcpServer server;
+  quint16 port = 0;
+  std::vector<Reply> replies{Reply::Ok({})};
+  size_t nextReply = 0;
+  QStringList requestLines;
+  bool servesProgram = false;
+};
+
+} // namespace QuorvantaTest
