@@ -4,6 +4,7 @@
 #include "core/CbrComicFile.h"
 #include "core/CbzComicFile.h"
 #include "core/ComicFormat.h"
+#include "core/ComicInfo.h"
 #include "core/FileFormatException.h"
 #include "core/FileReadException.h"
 #include "core/FileUtilities.h"
@@ -70,6 +71,16 @@ void ComicFile::ReadFirstPage(VByteArray& out) const {
   if (pages.empty())
     throw FileException("The file is not loaded or contains no images.");
   ReadEntry(pages.front().c_str(), out);
+}
+
+ComicInfo ComicFile::ReadComicInformation() const {
+  if (comicInfoEntry.empty())
+    throw FileReadException("The comic information file could not be read.");
+  VByteArray document;
+  ReadEntry(comicInfoEntry.c_str(), document);
+  if (document.Size() == 0)
+    throw FileReadException("The comic information file could not be read.");
+  return ComicInfo(document);
 }
 
 } // namespace Quorvanta

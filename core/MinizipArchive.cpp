@@ -1,5 +1,7 @@
 #include "core/MinizipArchive.h"
 
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -30,12 +32,29 @@ voidpf ZCALLBACK OpenArchiveFile(voidpf, const void* filename, int mode) {
   return OpenFileUtf8(static_cast<const char*>(filename), modeText);
 }
 
+// Whether the file is a zip without entries: only an end-of-central-directory record (and its
+// comment). minizip cannot open one, since it takes a record at offset 0 for "not found".
+bool IsEmptyZip(const std::string& path) {
+  constexpr std::size_t recordSize = 22;
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFileUtf8(path.c_str(), "rb"), std::fclose);
+  std::array<unsigned char, recordSize> record;
+  if (!file || std::fread(record.data(), 1, recordSize, file.get()) != recordSize ||
+      std::fseek(file.get(), 0, SEEK_END) != 0)
+    return false;
+  const auto word = [&](std::size_t at) { return record[at] | record[at + 1] << 8; };
+  const long commentSize = word(20);
+  return std::string_view(reinterpret_cast<const char*>(record.data()), 4) == "PK\x05\x06" &&
+         word(8) == 0 && word(10) == 0 && std::ftell(file.get()) == long(recordSize) + commentSize;
+}
+
+// Opens the archive through OpenFileUtf8; a null handle for a zip without entries. Throws
+// FileException "The file could not be loaded." when it cannot be opened.
 ArchiveHandle OpenArchive(const std::string& path) {
   zlib_filefunc64_def functions;
   fill_fopen64_filefunc(&functions);
   functions.zopen64_file = OpenArchiveFile;
   ArchiveHandle archive(unzOpen2_64(path.c_str(), &functions));
-  if (!archive)
+  if (!archive && !IsEmptyZip(path))
     throw FileException("The file could not be loaded.");
   return archive;
 }
@@ -87,6 +106,8 @@ bool LocateEntry(void* archive, std::string_view wanted, unz_file_info64& info) 
 
 void MinizipArchive::GetEntries(std::list<std::string>& out) const {
   const ArchiveHandle archive = OpenArchive(path);
+  if (!archive)
+    return;
   unz_global_info64 global;
   if (const int result = unzGetGlobalInfo64(archive.get(), &global); result != UNZ_OK)
     ThrowUnreadable(result);
@@ -106,7 +127,7 @@ void MinizipArchive::GetEntries(std::list<std::string>& out) const {
 void MinizipArchive::ReadEntry(const char* name, VByteArray& out) const {
   const ArchiveHandle archive = OpenArchive(path);
   unz_file_info64 info;
-  if (!LocateEntry(archive.get(), name ? name : "", info))
+  if (!archive || !LocateEntry(archive.get(), name ? name : "", info))
     ThrowUnreadable(0);
   if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxEntrySize))
     ThrowUnreadable(UNZ_BADZIPFILE);

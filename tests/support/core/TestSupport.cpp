@@ -8,6 +8,9 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "core/ComicFile.h"
+#include "core/FileFormatMinizipException.h"
+
 namespace QuorvantaTest {
 
 namespace {
@@ -28,7 +31,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ignored);
 }
 
-std::string TempDir::File(std::string_view name) const { return path + "/" + std::string(name); }
+std::string TempDir::File(std::string_view name) const {
+  return path + "/" + std::string(name);
+}
 
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,6 +46,40 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << "cannot read " << path;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadEntryText(const Quorvanta::ComicFile& comic, const std::string& name) {
+  Quorvanta::VByteArray out;
+  comic.ReadEntry(name.c_str(), out);
+  return std::string(out.Data(), out.Size());
+}
+
+std::string Joined(const std::list<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names)
+    text += (text.empty() ? "" : "|") + name;
+  return text;
+}
+
+std::string Outcome(const std::function<std::string()>& call) {
+  try {
+    return call();
+  } catch (const Quorvanta::FileFormatMinizipException& e) {
+    return std::string(e.what()) + " #" + std::to_string(e.GetCode());
+  } catch (const Quorvanta::FileException& e) {
+    return e.what();
+  }
+}
+
+void CheckBadInput(const std::vector<BadInputCase>& cases, const std::string& fileName) {
+  for (const BadInputCase& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File(fileName);
+    c.make(path);
+    const std::unique_ptr<Quorvanta::ComicFile> comic = Quorvanta::ComicFile::Create(path.c_str());
+    EXPECT_EQ(Outcome([&] { return Joined(comic->GetEntries()); }), c.listing) << c.fixture;
+    EXPECT_EQ(Outcome([&] { return ReadEntryText(*comic, "page.jpg"); }), c.read) << c.fixture;
+  }
 }
 
 } // namespace QuorvantaTest

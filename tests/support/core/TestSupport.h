@@ -3,8 +3,15 @@
 // Small helpers shared by the core tests: a temporary folder per test that is
 // removed with the helper, and whole-file writes.
 
+#include <functional>
+#include <list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace Quorvanta {
+class ComicFile;
+}
 
 namespace QuorvantaTest {
 
@@ -28,5 +35,25 @@ private:
 void WriteFile(const std::string& path, std::string_view bytes);
 // Reads the whole file at `path`; fails the test when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The bytes of the entry `name` of `comic`, read through ReadEntry.
+std::string ReadEntryText(const Quorvanta::ComicFile& comic, const std::string& name);
+// The names joined with "|", for one-line comparisons.
+std::string Joined(const std::list<std::string>& names);
+// What `call` gives: its result, or the message of the FileException it throws, followed by
+// " #" and the code for a FileFormatMinizipException ("The file could not be read. #0").
+std::string Outcome(const std::function<std::string()>& call);
+
+// One row of a container's bad-input table: how the fixture is made at the given path, and the
+// Outcome of listing it and of reading its entry "page.jpg".
+struct BadInputCase {
+  const char* fixture;
+  std::function<void(const std::string& path)> make;
+  std::string listing;
+  std::string read;
+};
+// Makes each fixture as `fileName` in a fresh folder, opens it with ComicFile::Create and checks
+// both outcomes.
+void CheckBadInput(const std::vector<BadInputCase>& cases, const std::string& fileName);
 
 } // namespace QuorvantaTest

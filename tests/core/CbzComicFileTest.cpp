@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+#include <minizip/unzip.h>
+
+#include "core/CbzComicFile.h"
+#include "core/FileFormatMinizipException.h"
+#include "core/FileUtilities.h"
+#include "tests/support/core/Rar4Builder.h"
+#include "tests/support/core/TestSupport.h"
+#include "tests/support/core/ZipBuilder.h"
+
+using namespace Quorvanta;
+using namespace QuorvantaTest;
+
+namespace {
+
+using Names = std::list<std::string>;
+
+} // namespace
+
+TEST(CbzComicFileTest, ListsWholeNamesInDirectoryOrderAndReadsStoredAndDeflated) {
+  TempDir dir;
+  const std::string path = dir.File("comic.cbz");
+  const std::string longName = std::string(296, 'n') + ".jpg"; // 300 bytes
+  const std::string text(20000, 'a');
+  BuildZip(path, {{"page02.jpg", "stored page"},
+                  {"Folder/", ""},
+                  {"Folder/caf\xC3\xA9.png", text, ZipMethod::Deflated},
+                  {longName, "long"},
+                  {"empty.txt", ""}});
+  const CbzComicFile comic(path.c_str());
+  EXPECT_EQ(comic.GetFormat(), 0);
+  EXPECT_EQ(comic.GetEntries(),
+            (Names{"page02.jpg", "Folder/", "Folder/caf\xC3\xA9.png", longName, "empty.txt"}));
+  EXPECT_EQ(ReadEntryText(comic, "page02.jpg"), "stored page");
+  EXPECT_EQ(ReadEntryText(comic, "FOLDER/CAF\xC3\xA9.PNG"), text);
+  EXPECT_EQ(ReadEntryText(comic, longName), "long");
+  EXPECT_EQ(ReadEntryText(comic, "empty.txt"), "");
+}
+
+TEST(CbzComicFileTest, LookupFoldsAsciiCaseAndTakesTheFirstMatch) {
+  TempDir dir;
+  const std::string path = dir.File("comic.cbz");
+  BuildZip(path, {{"page01.jpg", "lower"}, {"PAGE01.jpg", "upper"}, {"\xC3\xA9.jpg", "e"}});
+  const CbzComicFile comic(path.c_str());
+  EXPECT_EQ(ReadEntryText(comic, "Page01.JPG"), "lower");
+  EXPECT_EQ(ReadEntryText(comic, "PAGE01.jpg"), "lower");
+  // Only ASCII letters are folded: E acute is not e acute.
+  EXPECT_EQ(Outcome([&] { return ReadEntryText(comic, "\xC3\x89.jpg"); }),
+            "The file could not be read. #0");
+  EXPECT_EQ(Outcome([&] { return ReadEntryText(comic, "page01.jp"); }),
+            "The file could not be read. #0");
+  BuildZip(path, {});
+  EXPECT_TRUE(comic.GetEntries().empty());
+  EXPECT_EQ(Outcome([&] { return ReadEntryText(comic, "page01.jpg"); }),
+            "The file could not be read. #0");
+}
+
+TEST(CbzComicFileTest, BadInputEndsInTheContainersErrors) {
+  const std::string page = "page bytes";
+  const std::string unloadable = "The file could not be loaded.";
+  const std::string unreadable = "The file could not be read. #";
+  const auto zip = [](std::vector<ZipEntry> entries) {
+    return [entries](const std::string& p) { BuildZip(p, entries); };
+  };
+  const std::vector<BadInputCase> cases = {
+      {"missing-file", [](const std::string&) {}, unloadable, unloadable},
+      {"folder-as-comic", [](const std::string& p) { std::filesystem::create_directory(p); },
+       unloadable, unloadable},
+      {"empty-file", [](const std::string& p) { WriteFile(p, ""); }, unloadable, unloadable},
+      {"text-file", [](const std::string& p) { WriteFile(p, "just some text\n"); }, unloadable,
+       unloadable},
+      {"rar-named-cbz",
+       [&](const std::string& p) {
+         BuildRar4(p, {{"page.jpg", page}});
+       },
+       unloadable, unloadable},
+      {"zip-truncated-before-directory",
+       [&](const std::string& p) {
+         BuildZip(p, {{"page.jpg", page}});
+         WriteFile(p, ReadFile(p).substr(0, 40));
+       },
+       unloadable, unloadable},
+      {"zip-damaged-deflate-stream",
+       zip({{"page.jpg", page, ZipMethod::Deflated, std::string(16, '\xff')}}), "page.jpg",
+       unreadable + std::to_string(Z_DATA_ERROR)},
+      {"zip-stored-bytes-changed", zip({{"page.jpg", page, ZipMethod::Stored, "PAGE BYTES"}}),
+       "page.jpg", "PAGE BYTES"},
+      {"zip-size-over-cap",
+       zip({{"page.jpg", page, ZipMethod::Stored, std::nullopt, MaxEntrySize + 1}}), "page.jpg",
+       unreadable + std::to_string(UNZ_BADZIPFILE)},
+      {"zip-size-over-data", zip({{"page.jpg", page, ZipMethod::Stored, std::nullopt, 12}}),
+       "page.jpg", page + std::string(2, '\0')},
+      {"zip-name-not-utf8", zip({{"bad\xFF.jpg", "x"}, {"page.jpg", page}}), "bad\xFF.jpg|page.jpg",
+       page},
+  };
+  CheckBadInput(cases, "comic.cbz");
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <utf8.h>
+
+#include "core/ArgumentException.h"
+#include "core/CbrComicFile.h"
+#include "core/CbzComicFile.h"
+#include "core/ComicFile.h"
+#include "core/ComicFormat.h"
+#include "core/ComicInfo.h"
+#include "core/FileFormatException.h"
+#include "core/FileReadException.h"
+#include "core/ImageComicFile.h"
+#include "tests/support/core/Rar4Builder.h"
+#include "tests/support/core/TestSupport.h"
+#include "tests/support/core/ZipBuilder.h"
+
+using namespace Quorvanta;
+using namespace QuorvantaTest;
+
+namespace {
+
+using Names = std::list<std::string>;
+
+template <typename Exception> std::string MessageOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "no exception";
+}
+
+std::unique_ptr<ComicFile> LoadedZip(const std::string& path,
+                                     const std::vector<ZipEntry>& entries) {
+  BuildZip(path, entries);
+  std::unique_ptr<ComicFile> comic = ComicFile::Create(path.c_str());
+  comic->Load();
+  return comic;
+}
+
+} // namespace
+
+TEST(ComicFileTest, DetectFormatByExtension) {
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"cbz", ComicFormat::Zip},       {"ZIP", ComicFormat::Zip},     {"cbr", ComicFormat::Rar},
+      {"Rar", ComicFormat::Rar},       {"png", ComicFormat::Image},   {"JPEG", ComicFormat::Image},
+      {"tiff", ComicFormat::Image},    {"pdf", ComicFormat::Unknown}, {"", ComicFormat::Unknown},
+      {"c.cbz", ComicFormat::Unknown},
+  };
+  for (const auto& [extension, format] : cases)
+    EXPECT_EQ(ComicFile::DetectFormat(extension), format) << extension;
+}
+
+TEST(ComicFileTest, CreateTrimsThePathAndPicksTheContainer) {
+  const std::unique_ptr<ComicFile> zip = ComicFile::Create("  /comics/a.CBZ  ");
+  EXPECT_NE(dynamic_cast<CbzComicFile*>(zip.get()), nullptr);
+  EXPECT_EQ(zip->GetFilePath(), "/comics/a.CBZ");
+  EXPECT_NE(dynamic_cast<CbrComicFile*>(ComicFile::Create("\t/c/b.rar\r\n").get()), nullptr);
+  EXPECT_NE(dynamic_cast<ImageComicFile*>(ComicFile::Create("/c/p.Tif").get()), nullptr);
+  EXPECT_EQ(MessageOf<FileFormatException>([] { ComicFile::Create("book.pdf"); }),
+            "The file extension was not recognized as a valid format.");
+  EXPECT_EQ(MessageOf<ArgumentException>([] { ComicFile::Create(""); }),
+            "The file path cannot be empty.");
+  EXPECT_EQ(MessageOf<ArgumentException>([] { ComicFile::Create(nullptr); }),
+            "The file path cannot be empty.");
+}
+
+TEST(ComicFileTest, LoadSortsPagesStablyAndFindsTheLastComicInfo) {
+  TempDir dir;
+  const std::unique_ptr<ComicFile> comic =
+      LoadedZip(dir.File("c.cbz"), {{"b.JPG", "b"},
+                                    {"A.png", "A"},
+                                    {"Extras/MyComicInfo.XML", "<x/>"},
+                                    {"a.png", "a"},
+                                    {"notes.txt", ""},
+                                    {"page10.jpg", ""},
+                                    {"cover.jpeg.txt", ""},
+                                    {"page2.jpg", ""},
+                                    {"Folder/", ""},
+                                    {"ComicInfo.xml", "<ComicInfo/>"}});
+  EXPECT_EQ(comic->GetPages(), (Names{"A.png", "a.png", "b.JPG", "page10.jpg", "page2.jpg"}));
+  EXPECT_EQ(comic->GetPageCount(), 5);
+  EXPECT_EQ(comic->GetOtherEntries(), (Names{"cover.jpeg.txt", "Folder/", "notes.txt"}));
+  EXPECT_EQ(comic->GetComicInfoEntry(), "ComicInfo.xml");
+  EXPECT_TRUE(comic->HasComicInformation());
+  VByteArray first;
+  comic->ReadFirstPage(first);
+  EXPECT_EQ(std::string(first.Data(), first.Size()), "A");
+}
+
+TEST(ComicFileTest, ReadComicInformationParsesOnlyANonEmptyEntry) {
+  TempDir dir;
+  const std::unique_ptr<ComicFile> comic = LoadedZip(
+      dir.File("c.cbz"),
+      {{"p.jpg", ""}, {"comicinfo.xml.bak", "<ComicInfo><Title>Dawn</Title></ComicInfo>"}});
+  EXPECT_EQ(comic->ReadComicInformation().GetTitle(), "Dawn");
+
+  const std::string unreadable = "The comic information file could not be read.";
+  const std::unique_ptr<ComicFile> empty =
+      LoadedZip(dir.File("e.cbz"), {{"p.jpg", ""}, {"ComicInfo.xml", ""}});
+  EXPECT_EQ(MessageOf<FileReadException>([&] { empty->ReadComicInformation(); }), unreadable);
+  const std::unique_ptr<ComicFile> none = LoadedZip(dir.File("n.cbz"), {{"notes.txt", ""}});
+  EXPECT_FALSE(none->HasComicInformation());
+  EXPECT_EQ(MessageOf<FileReadException>([&] { none->ReadComicInformation(); }), unreadable);
+  EXPECT_EQ(none->GetPageCount(), 0);
+  VByteArray out;
+  EXPECT_EQ(MessageOf<FileException>([&] { none->ReadFirstPage(out); }),
+            "The file is not loaded or contains no images.");
+}
+
+TEST(ComicFileTest, FailedLoadsLeaveTheListsEmptyOrThrowTheUtf8Error) {
+  TempDir dir;
+  const std::unique_ptr<ComicFile> comic = LoadedZip(dir.File("c.cbz"), {{"p.jpg", ""}});
+  BuildRar4(dir.File("c.cbz"), {{"p.jpg", ""}});
+  EXPECT_THROW(comic->Load(), FileException);
+  EXPECT_EQ(comic->GetPageCount(), 0);
+  // Zip names are listed as stored, so a name that is not UTF-8 fails the page sort.
+  BuildZip(dir.File("c.cbz"), {{"a.jpg", ""}, {"b\xFF.jpg", ""}});
+  EXPECT_THROW(comic->Load(), utf8::exception);
+}
