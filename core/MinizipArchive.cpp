@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 
 #include "core/FileException.h"
 #include "core/FileFormatMinizipException.h"
@@ -78,6 +79,14 @@ int CurrentEntry(void* archive, unz_file_info64& info, std::string& name) {
   return result;
 }
 
+// Deflate expands at most 1032 to 1 and stored data is the entry itself, so no entry unpacks to
+// more than 1032 times the archive's size: a larger declared size is a damaged header, refused
+// before a buffer of that size is allocated.
+bool ExceedsArchive(const std::string& path, ZPOS64_T size) {
+  struct stat file;
+  return stat(path.c_str(), &file) == 0 && size / 1032 > static_cast<ZPOS64_T>(file.st_size);
+}
+
 bool EqualsFoldingAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
@@ -129,7 +138,8 @@ void MinizipArchive::ReadEntry(const char* name, VByteArray& out) const {
   unz_file_info64 info;
   if (!archive || !LocateEntry(archive.get(), name ? name : "", info))
     ThrowUnreadable(0);
-  if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxEntrySize))
+  if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxEntrySize) ||
+      ExceedsArchive(path, info.uncompressed_size))
     ThrowUnreadable(UNZ_BADZIPFILE);
   out.Clear();
   out.Resize(static_cast<int>(info.uncompressed_size), 0);
