@@ -1,5 +1,6 @@
 #include "core/CbrComicFile.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -48,15 +49,18 @@ bool NextEntry(archive* handle, archive_entry*& entry, bool first) {
   return false;
 }
 
-// Reads the current entry whole into `out`: exactly its declared size, bytes past it dropped.
+// Reads the current entry whole into `out`: exactly its declared size, bytes past it dropped. The
+// buffer grows with the data read, so a header that declares far more than its data holds costs
+// no more than the data.
 void ReadCurrentEntry(archive* handle, archive_entry* entry, VByteArray& out) {
   const la_int64_t size = archive_entry_size(entry);
   if (archive_entry_is_encrypted(entry) || size < 0 || size > MaxEntrySize)
     ThrowCorrupted();
   out.Clear();
-  out.Resize(static_cast<int>(size), 0);
-  for (int filled = 0; filled < out.Size();) {
-    const la_ssize_t read = archive_read_data(handle, out.Data() + filled, out.Size() - filled);
+  for (int filled = 0; filled < size;) {
+    const int block = static_cast<int>(std::min<la_int64_t>(size - filled, readBlockSize));
+    out.Resize(filled + block, 0);
+    const la_ssize_t read = archive_read_data(handle, out.Data() + filled, block);
     if (read <= 0)
       ThrowCorrupted();
     filled += static_cast<int>(read);
