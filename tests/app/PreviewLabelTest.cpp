@@ -145,10 +145,10 @@ TEST_F(PreviewLabelTest, ShowTextDropsTheImageAndEveryRequest) {
   label.SetImage(running.c_str(), nullptr);
   label.SetImage(waiting.c_str(), nullptr);
   label.ShowText("No comic selected");
-  ASSERT_TRUE(WaitFor([&] { return ReadCompleted(running); }) || true);
-  QTest::qWait(100);
+  QTest::qWait(200);
   EXPECT_EQ(label.text(), "No comic selected");
   EXPECT_TRUE(label.pixmap().isNull());
+  EXPECT_FALSE(ReadCompleted(running)) << "the running read's result is dropped";
   EXPECT_FALSE(ReadCompleted(waiting));
   const std::string next = Comic("next.png", 200, 50);
   label.SetImage(next.c_str(), nullptr);
