@@ -1,0 +1,315 @@
+// Benchmark "reader": the page view on a generated comic of 2000 x 3000 JPEG pages (quality 90).
+//
+// Each step is printed beside its floor measured in the same run: decoding with QImageReader the
+// pages the step must decode, plus one smooth scale of a page to the view. Steps: opening to the
+// first page shown, a one-page forward move, a two-page forward move and the rotation of a page.
+// Also the time from a process start to the first page painted in a comic tab, and the peak
+// resident memory of a process with a 200-page comic open and its thumbnail strip filled.
+//
+//   bench_reader [--pages N] [--repeat N]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "app/BrowserContent.h"
+#include "app/ComicView.h"
+#include "app/ComicViewWidget.h"
+#include "app/Configuration.h"
+#include "app/PageRotation.h"
+#include "tests/support/core/ZipBuilder.h"
+
+namespace {
+
+constexpr int PageWidth = 2000;
+constexpr int PageHeight = 3000;
+const QSize ViewSize(1200, 900);
+
+// A page with detail everywhere, so that its JPEG is of a realistic size; `seed` varies it.
+QByteArray MakePage(int seed) {
+  QImage image(PageWidth, PageHeight, QImage::Format_RGB32);
+  for (int y = 0; y < PageHeight; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < PageWidth; ++x) {
+      const unsigned noise = (x * 2654435761u) ^ (y * 40503u) ^ (seed * 97u);
+      line[x] = qRgb((x / 7 + seed * 13 + (noise & 15)) & 255, (y / 5 + (noise >> 4 & 31)) & 255,
+                     ((x + y) / 9 + (noise >> 9 & 63)) & 255);
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  return bytes;
+}
+
+// A comic of `count` pages made of `distinct` different page images.
+std::vector<QByteArray> BuildComic(const std::string& path, int count, int distinct) {
+  std::vector<QByteArray> images;
+  for (int i = 0; i < distinct; ++i)
+    images.push_back(MakePage(i));
+  std::vector<QuorvantaTest::ZipEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "page%03d.jpg", i);
+    const QByteArray& page = images[i % distinct];
+    entries.push_back({name, std::string(page.constData(), page.size())});
+  }
+  QuorvantaTest::BuildZip(path, entries);
+  return images;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+// Lets deferred work (the page ahead) run, outside the timed region.
+void Settle() {
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
+}
+
+QImage Decode(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  return reader.read();
+}
+
+void Print(const char* step, double measured, double floor) {
+  std::printf("%-34s %9.1f ms   floor %9.1f ms   ratio %5.2f\n", step, measured, floor,
+              measured / floor);
+}
+
+long PeakResidentKiB() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// Child process: the first comic tab of a fresh process, reported once painted.
+int FirstPageChild(const char* path) {
+  ComicViewWidget tab(path);
+  tab.resize(ViewSize);
+  tab.show();
+  tab.findChild<ComicView*>("graphicsView")->viewport()->repaint();
+  std::printf("shown\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+// Child process: a comic tab with its thumbnail strip filled; prints the peak resident memory.
+int MemoryChild(const char* path) {
+  ComicViewWidget tab(path);
+  tab.resize(ViewSize);
+  tab.show();
+  tab.findChild<QToolButton*>("toolButtonBrowser")->setChecked(true);
+  auto* strip = tab.findChild<BrowserContent*>("widgetBrowser");
+  QElapsedTimer timer;
+  timer.start();
+  while (strip->PendingReads() > 0 && timer.elapsed() < 600000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  for (int i = 0; i < 20; ++i)
+    tab.NextPage();
+  Settle();
+  std::printf("%ld %d %lld\n", PeakResidentKiB(), static_cast<int>(strip->Labels().size()),
+              timer.elapsed());
+  return 0;
+}
+
+double RunChild(const QStringList& arguments, QByteArray& output) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer timer;
+  timer.start();
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+  child.waitForReadyRead(600000);
+  const double elapsed = timer.nsecsElapsed() / 1e6;
+  child.waitForFinished(600000);
+  output = child.readAllStandardOutput();
+  return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_LOGGING_RULES", "default.debug=false");
+  QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--first-page") == 0)
+    return FirstPageChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--memory") == 0)
+    return MemoryChild(argv[2]);
+
+  int pages = 50;
+  int repeat = 9;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--pages") == 0)
+      pages = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--repeat") == 0)
+      repeat = std::atoi(argv[i + 1]);
+  }
+
+  QTemporaryDir dir;
+  const std::string comicPath = dir.filePath("reader.cbz").toStdString();
+  std::printf("generating %d pages of %d x %d JPEG (quality 90)...\n", pages, PageWidth,
+              PageHeight);
+  std::fflush(stdout);
+  const std::vector<QByteArray> images = BuildComic(comicPath, pages, std::min(pages, 8));
+
+  Configuration& configuration = Configuration::Instance();
+  configuration.SetDefaultState(static_cast<int>(Quorvanta::FitMode::FitAll));
+  configuration.SetDefaultView(0);
+
+  // Floors: one decode, two decodes, one smooth scale of a page to the view.
+  std::vector<double> decodeOne, decodeTwo, scaleOne;
+  const QImage decoded = Decode(images[0]);
+  for (int i = 0; i < repeat; ++i) {
+    decodeOne.push_back(TimeMs([&] { Decode(images[i % images.size()]); }));
+    decodeTwo.push_back(TimeMs([&] {
+      Decode(images[i % images.size()]);
+      Decode(images[(i + 1) % images.size()]);
+    }));
+    scaleOne.push_back(
+        TimeMs([&] { decoded.scaled(ViewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation); }));
+  }
+  const double floorOne = Median(decodeOne) + Median(scaleOne);
+  const double floorTwo = Median(decodeTwo) + Median(scaleOne);
+
+  // Opening: SetComic, Redraw with the fit, and the first paint.
+  std::vector<double> open;
+  for (int i = 0; i < repeat; ++i) {
+    ComicView view;
+    view.resize(ViewSize);
+    view.show();
+    Settle();
+    open.push_back(TimeMs([&] {
+      view.SetComic(comicPath.c_str(), 0);
+      view.viewport()->repaint();
+    }));
+    Settle();
+  }
+
+  // One-page forward: to the screen, and until the page ahead is decoded as well.
+  std::vector<double> forwardShown, forwardWhole, firstForward;
+  {
+    ComicView view;
+    view.resize(ViewSize);
+    view.show();
+    for (int i = 0; i < repeat; ++i) {
+      view.SetComic(comicPath.c_str(), 0);
+      view.viewport()->repaint();
+      Settle();
+      firstForward.push_back(TimeMs([&] {
+        view.NextPage();
+        view.viewport()->repaint();
+      }));
+      Settle();
+    }
+    view.SetComic(comicPath.c_str(), 0);
+    view.viewport()->repaint();
+    Settle();
+    for (int i = 0; i < repeat && view.CurrentPage() + 2 < pages; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      view.NextPage();
+      view.viewport()->repaint();
+      forwardShown.push_back(timer.nsecsElapsed() / 1e6);
+      Settle();
+      forwardWhole.push_back(timer.nsecsElapsed() / 1e6);
+    }
+  }
+
+  // Two-page forward by two pages.
+  std::vector<double> twoForward;
+  {
+    configuration.SetDefaultView(1);
+    ComicView view;
+    view.resize(ViewSize);
+    view.show();
+    view.SetComic(comicPath.c_str(), 0);
+    view.viewport()->repaint();
+    Settle();
+    for (int i = 0; i < repeat && view.CurrentPage() + 4 < pages; ++i) {
+      twoForward.push_back(TimeMs([&] {
+        view.NextPage();
+        view.viewport()->repaint();
+      }));
+      Settle();
+    }
+    configuration.SetDefaultView(0);
+  }
+
+  // Rotation of a page from the tab's button: decode, turn, paint.
+  std::vector<double> rotation;
+  {
+    ComicViewWidget tab(comicPath.c_str());
+    tab.resize(ViewSize);
+    tab.show();
+    auto* view = tab.findChild<ComicView*>("graphicsView");
+    view->viewport()->repaint();
+    Settle();
+    for (int i = 0; i < repeat; ++i) {
+      rotation.push_back(TimeMs([&] {
+        tab.RotateRight();
+        view->viewport()->repaint();
+      }));
+      Settle();
+    }
+    SetPageRotation("reader.cbz", 0, 0);
+  }
+
+  std::printf("\nview %d x %d, fit to width and height, median of %d\n", ViewSize.width(),
+              ViewSize.height(), repeat);
+  Print("open to first page shown", Median(open), floorOne);
+  Print("one-page forward, whole step", Median(forwardWhole), floorOne);
+  std::printf("%-34s %9.1f ms   (first move after opening %.1f ms)\n",
+              "one-page forward, to the screen", Median(forwardShown), Median(firstForward));
+  Print("two-page forward", Median(twoForward), floorTwo);
+  Print("rotation of a page", Median(rotation), floorOne);
+
+  QByteArray output;
+  std::vector<double> starts;
+  for (int i = 0; i < 3; ++i)
+    starts.push_back(RunChild({"--first-page", QString::fromStdString(comicPath)}, output));
+  std::printf("%-34s %9.1f ms   (process start to first page painted in a tab)\n",
+              "first page from process start", Median(starts));
+
+  const std::string bigPath = dir.filePath("reader200.cbz").toStdString();
+  BuildComic(bigPath, 200, 8);
+  RunChild({"--memory", QString::fromStdString(bigPath)}, output);
+  const QList<QByteArray> fields = output.trimmed().split(' ');
+  if (fields.size() == 3)
+    std::printf("%-34s %9.1f MiB  (%s thumbnails, filled in %s ms)\n",
+                "peak resident, 200 pages + strip", fields[0].toLong() / 1024.0,
+                fields[1].constData(), fields[2].constData());
+  else
+    std::printf("peak resident memory: child failed (%s)\n", output.constData());
+  return 0;
+}
