@@ -7,6 +7,7 @@
 // layout, tool bar size and open comics are stored at close and restored at construction.
 // GUI thread only; there is one instance, reached through Instance().
 
+#include <memory>
 #include <string>
 
 #include <boost/signals2/connection.hpp>
@@ -14,7 +15,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "ui_ComicDesktop.h"
+#include "app/KeyCommands.h"
 
 class BookmarkViewContent;
 class ComicDockWidget;
@@ -23,6 +24,7 @@ class LibraryViewContent;
 class QLabel;
 class RecentComicMenu;
 class UpdateButton;
+class Ui_ComicDesktopClass;
 
 class ComicDesktop : public QMainWindow {
   Q_OBJECT
@@ -96,10 +98,11 @@ private:
   void RestoreLayout();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
+  void RunKeyCommand(KeyAction action);
 
   QMainWindow* subWindow = nullptr;
   boost::signals2::scoped_connection showFullPathConnection;
-  Ui_ComicDesktopClass ui;
+  std::unique_ptr<Ui_ComicDesktopClass> ui;
   ComicDockWidget* librariesDock = nullptr;
   ComicDockWidget* bookmarksDock = nullptr;
   QLabel* fileLabel = nullptr;

@@ -1,0 +1,57 @@
+// The reader program: one instance per user; a second start hands its files to the first.
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPixmap>
+#include <QTranslator>
+
+#include "app/ComicDesktop.h"
+#include "app/ComicLaunchEvent.h"
+#include "app/PersonalSettings.h"
+#include "app/QuorvantaAppNotification.h"
+#include "app/SingleApplication.h"
+#include "app/StartUp.h"
+#include "app/StartupSplash.h"
+
+int main(int argc, char** argv) {
+  SingleApplication app(argc, argv);
+
+  const QString locale = QLocale::system().name();
+  qDebug() << "Locale name:" << locale;
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QStringLiteral("qt_") + locale,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    app.installTranslator(&qtTranslator);
+    qDebug() << "Loaded and installed Qt translation for" << locale << ".";
+  } else {
+    qDebug() << "Qt translation not found, using default.";
+  }
+  QTranslator appTranslator;
+  LoadAppTranslation(appTranslator, app, locale);
+
+  if (ForwardToRunningInstance(app))
+    return 0;
+
+  app.setWindowIcon(QIcon(QStringLiteral(":/ComicDesktop/Resources/TolvenexComicsLogo.png")));
+  LoadStyleSheet(app);
+  StartupSplash splash(QPixmap(QStringLiteral(":/ComicDesktop/Resources/QuorvantaSplash.png")));
+  splash.show();
+  app.processEvents();
+
+  LoadPersonalSettings();
+  ComicDesktop window;
+  window.show();
+  const QStringList arguments = app.arguments().mid(1);
+  for (const QString& argument : arguments) {
+    const QFileInfo file(argument);
+    if (file.isFile())
+      LaunchComic(file.absoluteFilePath(), -1);
+  }
+  QuorvantaAppNotification::ShowIfDue(nullptr);
+  splash.finish(&window);
+  app.setActivationWindow(&window, true);
+  return app.exec();
+}
