@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -107,9 +108,29 @@ void SingleApplication::ReadFrame(QLocalSocket* socket, QByteArray* buffer) {
   const QString message = QString::fromUtf8(buffer->constData() + 4, qsizetype(size));
   socket->write(&AckByte, 1);
   socket->disconnectFromServer(); // writes the acknowledgement first
+  if (isSignalConnected(QMetaMethod::fromSignal(&SingleApplication::messageReceived)))
+    Deliver(message);
+  else
+    pendingMessages << message;
+}
+
+void SingleApplication::Deliver(const QString& message) {
   Q_EMIT messageReceived(message);
   if (activateOnMessage)
     activateWindow();
+}
+
+void SingleApplication::connectNotify(const QMetaMethod& signal) {
+  QApplication::connectNotify(signal);
+  if (signal == QMetaMethod::fromSignal(&SingleApplication::messageReceived) &&
+      !pendingMessages.isEmpty())
+    QMetaObject::invokeMethod(this, &SingleApplication::DeliverPendingMessages,
+                              Qt::QueuedConnection);
+}
+
+void SingleApplication::DeliverPendingMessages() {
+  while (!pendingMessages.isEmpty())
+    Deliver(pendingMessages.takeFirst());
 }
 
 bool SingleApplication::sendMessage(const QString& message, int timeoutMs) {

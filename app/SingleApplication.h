@@ -15,7 +15,8 @@
 //   process of another user can neither deliver a message nor receive one.
 // - A message is one frame: its UTF-8 length as a 32-bit big-endian number, then the bytes;
 //   frames above MaxMessageBytes are refused. The primary answers a complete frame with one
-//   acknowledgement byte before it emits messageReceived.
+//   acknowledgement byte before it emits messageReceived. Messages that arrive before anything
+//   is connected to messageReceived are kept and emitted, in order, once something is.
 
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLocalServer;
@@ -57,12 +59,17 @@ public Q_SLOTS:
 Q_SIGNALS:
   void messageReceived(const QString& message);
 
+protected:
+  void connectNotify(const QMetaMethod& signal) override;
+
 private Q_SLOTS:
   void NewConnectionRequested();
+  void DeliverPendingMessages();
 
 private:
   void StartServer();
   void ReadFrame(QLocalSocket* socket, QByteArray* buffer);
+  void Deliver(const QString& message);
 
   QString socketPath;
   std::unique_ptr<QLockFile> lock;
@@ -70,4 +77,5 @@ private:
   bool running = false;
   QPointer<QWidget> activation;
   bool activateOnMessage = false;
+  QStringList pendingMessages;
 };
