@@ -48,8 +48,8 @@ QImage* ComicImageReader::Read() const {
     else
       comic->ReadEntry(entryName.c_str(), bytes);
   }
-  QByteArray data(bytes.Data(), bytes.Size());
-  bytes.Clear();
+  // The buffer outlives the decode, so the toolkit reads the bytes in place.
+  QByteArray data = QByteArray::fromRawData(bytes.Data(), bytes.Size());
   QBuffer buffer(&data);
   QImageReader reader(&buffer, QByteArray());
   reader.setAutoDetectImageFormat(true);
