@@ -1,6 +1,8 @@
 #include "core/MinizipArchive.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -98,9 +100,68 @@ bool EqualsFoldingAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Makes the first entry whose name matches `wanted` the current one and fills its information;
-// false when there is none.
-bool LocateEntry(void* archive, std::string_view wanted, unz_file_info64& info) {
+std::uint32_t Little(std::string_view bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Reads `size` bytes at `offset` of the file; empty when they cannot all be read.
+std::string ReadAt(FILE* file, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+      std::fread(bytes.data(), 1, size, file) != size)
+    bytes.clear();
+  return bytes;
+}
+
+enum class Lookup { Found, Missing, Unknown };
+
+// Finds the first central-directory entry whose name matches `wanted` by reading the directory
+// in one block (minizip's own walk costs several system calls per entry). `offset` is then the
+// entry's position as unzSetOffset64 takes it. Unknown for archives this does not cover (zip64
+// records, an end record that does not add up); minizip's walk decides those.
+Lookup FindInCentralDirectory(const std::string& path, std::string_view wanted, ZPOS64_T& offset) {
+  constexpr std::size_t endSize = 22;
+  constexpr std::size_t headerSize = 46;
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFileUtf8(path.c_str(), "rb"), std::fclose);
+  if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
+    return Lookup::Unknown;
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(ftello(file.get()));
+  const std::size_t tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 0xffff + endSize));
+  const std::string tail = ReadAt(file.get(), fileSize - tailSize, tailSize);
+  const std::size_t end =
+      tail.size() < endSize ? std::string::npos : tail.rfind("PK\x05\x06", tail.size() - endSize);
+  if (end == std::string::npos)
+    return Lookup::Unknown;
+  const std::uint32_t directorySize = Little(tail, end + 12, 4);
+  const std::uint32_t directoryOffset = Little(tail, end + 16, 4);
+  const std::uint64_t endPosition = fileSize - tailSize + end;
+  if (directoryOffset == 0xffffffffu || directorySize == 0xffffffffu ||
+      Little(tail, end + 10, 2) == 0xffff || directorySize > endPosition)
+    return Lookup::Unknown;
+  const std::string directory = ReadAt(file.get(), endPosition - directorySize, directorySize);
+  if (directory.size() != directorySize)
+    return Lookup::Unknown;
+  for (std::size_t at = 0;
+       at + headerSize <= directory.size() && Little(directory, at, 4) == 0x02014b50;) {
+    const std::size_t nameSize = Little(directory, at + 28, 2);
+    if (at + headerSize + nameSize > directory.size())
+      break;
+    if (EqualsFoldingAscii(std::string_view(directory).substr(at + headerSize, nameSize), wanted)) {
+      offset = directoryOffset + at;
+      return Lookup::Found;
+    }
+    at += headerSize + nameSize + Little(directory, at + 30, 2) + Little(directory, at + 32, 2);
+  }
+  return Lookup::Missing;
+}
+
+// Walks minizip's central directory to the first entry whose name matches `wanted`.
+bool WalkToEntry(void* archive, std::string_view wanted) {
+  unz_file_info64 info;
   std::string name;
   name.reserve(256);
   for (int result = unzGoToFirstFile(archive); result == UNZ_OK;
@@ -109,6 +170,21 @@ bool LocateEntry(void* archive, std::string_view wanted, unz_file_info64& info) 
       return true;
   }
   return false;
+}
+
+// Makes the first entry whose name matches `wanted` (ASCII case folded) the current one; false
+// when there is none.
+bool LocateEntry(void* archive, const std::string& path, std::string_view wanted) {
+  ZPOS64_T offset = 0;
+  switch (FindInCentralDirectory(path, wanted, offset)) {
+  case Lookup::Found:
+    return unzSetOffset64(archive, offset) == UNZ_OK;
+  case Lookup::Missing:
+    return false;
+  case Lookup::Unknown:
+    break;
+  }
+  return WalkToEntry(archive, wanted);
 }
 
 } // namespace
@@ -135,9 +211,13 @@ void MinizipArchive::GetEntries(std::list<std::string>& out) const {
 
 void MinizipArchive::ReadEntry(const char* name, VByteArray& out) const {
   const ArchiveHandle archive = OpenArchive(path);
-  unz_file_info64 info;
-  if (!archive || !LocateEntry(archive.get(), name ? name : "", info))
+  if (!archive || !LocateEntry(archive.get(), path, name ? name : ""))
     ThrowUnreadable(0);
+  unz_file_info64 info;
+  if (const int result =
+          unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0);
+      result != UNZ_OK)
+    ThrowUnreadable(result);
   if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxEntrySize) ||
       ExceedsArchive(path, info.uncompressed_size))
     ThrowUnreadable(UNZ_BADZIPFILE);

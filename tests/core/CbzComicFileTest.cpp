@@ -102,3 +102,18 @@ TEST(CbzComicFileTest, BadInputEndsInTheContainersErrors) {
   };
   CheckBadInput(cases, "comic.cbz");
 }
+
+TEST(CbzComicFileTest, ArchivesWithZip64RecordsAreReadThroughMinizipsWalk) {
+  // More than 65535 entries need the zip64 end records.
+  TempDir dir;
+  const std::string path = dir.File("many.cbz");
+  std::vector<ZipEntry> entries(65537);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    entries[i].name = "p" + std::to_string(i) + ".jpg";
+  entries.back().bytes = "last";
+  BuildZip(path, entries);
+  const CbzComicFile comic(path.c_str());
+  EXPECT_EQ(ReadEntryText(comic, "P65536.JPG"), "last");
+  EXPECT_EQ(Outcome([&] { return ReadEntryText(comic, "p65537.jpg"); }),
+            "The file could not be read. #0");
+}
