@@ -1,7 +1,6 @@
 // The home page and its news column against a loopback server: the request, the page text, the
 // news, empty and failure cases, hostile news (local files, links) and a new request per page.
 
-#include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -13,12 +12,10 @@
 
 #include "app/AppQuickstartBrowser.h"
 #include "app/HomePage.h"
-#include "app/HttpGetClient.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/LoopbackHttpServer.h"
 #include "tests/support/gui/UrlRecorder.h"
 
-using namespace std::chrono_literals;
 using QuorvantaTest::LoopbackHttpServer;
 using QuorvantaTest::WaitFor;
 using Reply = LoopbackHttpServer::Reply;
@@ -30,11 +27,7 @@ const char* const Failure = "Failed to contact server for news. Check for intern
 
 class AppQuickstartBrowserTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    server.ServeProgram();
-    HttpGetClient::SetDefaultTimeout(300ms);
-  }
-  void TearDown() override { HttpGetClient::SetDefaultTimeout(30s); }
+  void SetUp() override { server.ServeProgram(); }
 
   // A browser whose first news request has been answered.
   std::unique_ptr<AppQuickstartBrowser> AnsweredBrowser() {

@@ -1,7 +1,6 @@
 // The version check against a loopback server: the exact requests, the reply table, hostile
 // replies and the click messages.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,14 +12,12 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/HttpGetClient.h"
 #include "app/UpdateButton.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/LoopbackHttpServer.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 #include "tests/support/gui/UrlRecorder.h"
 
-using namespace std::chrono_literals;
 using QuorvantaTest::LoopbackHttpServer;
 using QuorvantaTest::ModalDialogWatcher;
 using QuorvantaTest::WaitFor;
@@ -42,11 +39,7 @@ bool ShowsIcon(const QIcon& icon, const char* resource) {
 
 class UpdateButtonTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    server.ServeProgram();
-    HttpGetClient::SetDefaultTimeout(300ms);
-  }
-  void TearDown() override { HttpGetClient::SetDefaultTimeout(30s); }
+  void SetUp() override { server.ServeProgram(); }
 
   // A button whose first check has been answered (its tool tip left the checking text).
   std::unique_ptr<UpdateButton> CheckedButton() {

@@ -5,6 +5,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include "app/HttpGetClient.h"
+
 namespace QuorvantaTest {
 
 namespace {
@@ -34,12 +36,17 @@ LoopbackHttpServer::LoopbackHttpServer() {
 
 LoopbackHttpServer::~LoopbackHttpServer() {
   Close();
-  if (servesProgram)
+  if (servesProgram) {
     qunsetenv("QUORVANTA_SERVER_URL");
+    HttpGetClient::SetDefaultTimeout(programTimeout);
+  }
 }
 
-void LoopbackHttpServer::ServeProgram() {
+void LoopbackHttpServer::ServeProgram(std::chrono::milliseconds timeout) {
   qputenv("QUORVANTA_SERVER_URL", Url().toUtf8());
+  if (!servesProgram)
+    programTimeout = HttpGetClient::DefaultTimeout();
+  HttpGetClient::SetDefaultTimeout(timeout);
   servesProgram = true;
 }
 

@@ -9,6 +9,7 @@
 //   server.SetReplies({LoopbackHttpServer::Reply::Ok("26\nv2.60\n")});
 //   server.ServeProgram();  // the program's online features now ask this server
 
+#include <chrono>
 #include <vector>
 
 #include <QByteArray>
@@ -47,9 +48,10 @@ public:
   void SetReplies(std::vector<Reply> replies);
   // The request lines received so far, in order.
   const QStringList& RequestLines() const { return requestLines; }
-  // Points the program's server address (QUORVANTA_SERVER_URL) at this server until it is
-  // destroyed.
-  void ServeProgram();
+  // Until this server is destroyed: points the program's server address (QUORVANTA_SERVER_URL)
+  // at it and shortens the program's HTTP time-out to `timeout`, so that a silent reply fails
+  // quickly.
+  void ServeProgram(std::chrono::milliseconds timeout = std::chrono::milliseconds(300));
   // Stops listening and drops the open connections; later connections are refused.
   void Close();
 
@@ -63,6 +65,7 @@ private:
   size_t nextReply = 0;
   QStringList requestLines;
   bool servesProgram = false;
+  std::chrono::milliseconds programTimeout{0};
 };
 
 } // namespace QuorvantaTest
