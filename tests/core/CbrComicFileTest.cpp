@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <list>
 #include <locale.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CbrComicFile.h"
@@ -41,6 +43,26 @@ TEST(CbrComicFileTest, ListsInArchiveOrderWithFoldersAndReadsByExactName) {
   out.Resize(2, 'k');
   comic.ReadEntry("Page01.jpg", out);
   EXPECT_EQ(std::string(out.Data(), out.Size()), "kk");
+}
+
+TEST(CbrComicFileTest, ThreadsReadTheSameArchiveAtOnce) {
+  TempDir dir;
+  const std::string path = dir.File("comic.cbr");
+  const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC/p\xC3\xA1gina.jpg";
+  BuildRar4(path, {{"cover.jpg", "cover"}, {name, "page"}});
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      const locale_t threadLocale = uselocale(static_cast<locale_t>(nullptr));
+      const CbrComicFile comic(path.c_str());
+      for (int i = 0; i < 25; ++i)
+        good += comic.GetEntries().back() == name && ReadEntryText(comic, name) == "page" &&
+                uselocale(static_cast<locale_t>(nullptr)) == threadLocale;
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(good, 100);
 }
 
 namespace {
