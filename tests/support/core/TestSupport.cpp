@@ -19,7 +19,9 @@ std::atomic<int> tempCounter{0};
 
 TempDir::TempDir() {
   const auto base = std::filesystem::current_path() / "tmp";
-  path = (base / ("t" + std::to_string(getpid()) + "_" + std::to_string(tempCounter++))).string();
+  std::string name = "t";
+  name.append(std::to_string(getpid())).append("_").append(std::to_string(tempCounter++));
+  path = (base / name).string();
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
 }
