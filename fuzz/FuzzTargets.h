@@ -1,0 +1,260 @@
+#pragma once
+
+// The fuzz targets: one function per reader of outside data, each taking one
+// input as bytes. Every function lets through only the failures its reader is
+// documented to raise for bad input (VException subclasses, utfcpp's error
+// where the text is decoded) and stops the process through Expect when an
+// invariant of the reader does not hold; anything else escaping is a fault.
+// libFuzzer calls them through FuzzMain.cpp; the regression test replays the
+// kept inputs through the same functions.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <utf8.h>
+
+#include "core/ArgumentException.h"
+#if __has_include("core/BookmarkCollection.h")
+#include "core/Bookmark.h"
+#include "core/BookmarkCollection.h"
+#define HAVE_BM 1
+#endif
+#include "core/ComicFile.h"
+#include "core/ComicInfo.h"
+#include "core/FileUtilities.h"
+#include "core/IniFile.h"
+#include "core/SeriesName.h"
+#include "core/VByteArray.h"
+#include "core/VException.h"
+#include "core/XmlFileReadException.h"
+#include "fuzz/ScratchFolder.h"
+
+namespace QuorvantaFuzz {
+
+// Stops the process with `what` when `condition` does not hold.
+inline void Expect(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+  }
+}
+
+// The input cut at every NUL byte (C strings cannot hold one).
+inline std::vector<std::string> SplitAtNul(std::string_view input) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = input.find('\0', start)) != std::string_view::npos; start = end + 1)
+    parts.emplace_back(input.substr(start, end - start));
+  parts.emplace_back(input.substr(start));
+  return parts;
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Expect(in.good(), "a file written by the core cannot be read back");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Lists the archive, reads every listed entry, then loads it as a comic (page
+// order and ComicInfo document). Archive errors and names that are not UTF-8
+// are expected; a read never yields more than the entry size cap.
+inline void FuzzArchive(std::string_view input, const char* fileName) {
+  const std::string path = ScratchFolder::Instance().Write(fileName, input);
+  const auto comic = Quorvanta::ComicFile::Create(path.c_str());
+  std::list<std::string> entries;
+  try {
+    entries = comic->GetEntries();
+  } catch (const Quorvanta::VException&) {
+    return;
+  }
+  for (const std::string& name : entries) {
+    Quorvanta::VByteArray out;
+    try {
+      comic->ReadEntry(name.c_str(), out);
+    } catch (const Quorvanta::VException&) {
+    }
+    Expect(out.Size() <= Quorvanta::MaxEntrySize, "an entry was read past the size cap");
+  }
+  try {
+    comic->Load();
+    if (comic->HasComicInformation())
+      comic->ReadComicInformation();
+  } catch (const Quorvanta::VException&) {
+  } catch (const utf8::exception&) {
+  }
+}
+
+inline void FuzzZip(std::string_view input) {
+  FuzzArchive(input, "comic.cbz");
+}
+
+// As FuzzZip; a rar lookup of a name that is not listed also leaves the
+// buffer as it was.
+inline void FuzzRar(std::string_view input) {
+  FuzzArchive(input, "comic.cbr");
+  const auto comic =
+      Quorvanta::ComicFile::Create(ScratchFolder::Instance().File("comic.cbr").c_str());
+  Quorvanta::VByteArray out;
+  out.Resize(3, 'x');
+  try {
+    comic->ReadEntry("\x01not listed", out);
+  } catch (const Quorvanta::VException&) {
+    return;
+  }
+  Expect(out.Size() == 3 && std::memcmp(out.Data(), "xxx", 3) == 0,
+         "a rar lookup of a missing name changed the buffer");
+}
+
+// Parses the bytes as a ComicInfo document; only the documented read error
+// may come out.
+inline void FuzzComicInfo(std::string_view input) {
+  Quorvanta::VByteArray document;
+  document.Resize(static_cast<int>(input.size()), '\0');
+  std::copy(input.begin(), input.end(), document.Data());
+  try {
+    const Quorvanta::ComicInfo info(document);
+    Expect(info.GetManga() >= 0 && info.GetManga() <= 2 && info.GetBlackAndWhite() >= 0 &&
+               info.GetBlackAndWhite() <= 2,
+           "a ComicInfo flag outside 0..2");
+  } catch (const Quorvanta::XmlFileReadException&) {
+  }
+}
+
+// The name of the first section header of the file that the settings file
+// accepts as a section (no brackets inside), or "Fuzz".
+inline std::string FirstSection(std::string_view file) {
+  for (std::size_t start = 0; start < file.size();) {
+    std::size_t end = file.find_first_of("\r\n", start);
+    if (end == std::string_view::npos)
+      end = file.size();
+    const std::string_view line = file.substr(start, end - start);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      const std::string_view name = line.substr(1, line.size() - 2);
+      if (name.find_first_of("[]") == std::string_view::npos)
+        return std::string(name);
+    }
+    start = end + 1;
+  }
+  return "Fuzz";
+}
+
+// Loads a settings file, reads the keys of one of its sections, writes a text
+// value and typed values, removes pairs and saves; every value written reads
+// back unchanged, in memory and after a save and a reload (unless the value
+// holds the escape texts themselves), and a file without CR saves the same
+// bytes after a reload. Input: the file, then optionally a NUL byte and the
+// text value to write.
+inline void FuzzIniFile(std::string_view input) {
+  const std::vector<std::string> parts = SplitAtNul(input);
+  const std::string_view file =
+      input.substr(0, parts.size() > 1 ? input.rfind('\0') : input.size());
+  const std::string value = parts.size() > 1 ? parts.back() : " fuzz \"value\" ";
+  const std::string section = FirstSection(file);
+  const bool valueSurvives =
+      value.find("%%n%%") == std::string::npos && value.find("%%r%%") == std::string::npos;
+  auto& scratch = ScratchFolder::Instance();
+
+  Quorvanta::IniFile ini(scratch.Write("settings.ini", file).c_str());
+  const std::list<std::string> keys = ini.GetKeys(section.c_str());
+  for (const std::string& key : keys) {
+    int number = 0;
+    double real = 0;
+    ini.GetValue(section.c_str(), key.c_str());
+    ini.GetInt(section.c_str(), key.c_str(), number);
+    ini.GetDouble(section.c_str(), key.c_str(), real);
+  }
+  ini.SetValue(section.c_str(), "FuzzText", value.c_str());
+  Expect(!valueSurvives || ini.GetValue(section.c_str(), "FuzzText") == value,
+         "a value written to the settings file reads back changed");
+  ini.SetInt(section.c_str(), "FuzzInt", -5);
+  ini.SetDouble(section.c_str(), "FuzzDouble", 1.5);
+  ini.SetUnsigned(section.c_str(), "FuzzUnsigned", 4000000000u);
+  int number = 0;
+  double real = 0;
+  Expect(ini.GetInt(section.c_str(), "FuzzInt", number) && number == -5,
+         "an int written to the settings file reads back changed");
+  Expect(ini.GetDouble(section.c_str(), "FuzzDouble", real) && real == 1.5,
+         "a double written to the settings file reads back changed");
+  if (!keys.empty())
+    ini.RemoveValue(section.c_str(), keys.front().c_str());
+
+  const std::string saved = scratch.File("saved.ini");
+  ini.Save(saved.c_str());
+  const std::string savedBytes = ReadWholeFile(saved);
+  Quorvanta::IniFile reloaded(saved.c_str());
+  const bool plainFile = file.find('\r') == std::string_view::npos;
+  Expect(!plainFile || !valueSurvives || reloaded.GetValue(section.c_str(), "FuzzText") == value,
+         "a value written to the settings file reads back changed after a reload");
+  reloaded.Save(saved.c_str());
+  Expect(!plainFile || ReadWholeFile(saved) == savedBytes,
+         "a saved settings file changes when it is loaded and saved again");
+
+  reloaded.RemoveSection(section.c_str());
+  Expect(reloaded.GetKeys(section.c_str()).empty(), "a removed section still has keys");
+}
+
+#ifdef HAVE_BM
+// A text as the bookmark file gives it back: text made only of white space is
+// not kept by the XML reader.
+inline std::string AsReadBack(const char* text) {
+  const std::string value(text);
+  return value.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : value;
+}
+
+// Loads a bookmark file; when it loads, saves it, loads the saved file and
+// requires the same bookmarks in the same order.
+inline void FuzzBookmarks(std::string_view input) {
+  auto& scratch = ScratchFolder::Instance();
+  Quorvanta::BookmarkCollection loaded;
+  try {
+    loaded.Load(scratch.Write("Bookmarks.xml", input).c_str());
+  } catch (const Quorvanta::XmlFileReadException&) {
+    return;
+  }
+  const std::string saved = scratch.File("Saved.xml");
+  loaded.Save(saved.c_str());
+  Quorvanta::BookmarkCollection reloaded;
+  reloaded.Load(saved.c_str());
+
+  const auto before = loaded.GetAll();
+  const auto after = reloaded.GetAll();
+  Expect(before.size() == after.size(), "a saved bookmark file reloads with another count");
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto& a = *before[i];
+    const auto& b = *after[i];
+    Expect(a.GetIdentifier() == b.GetIdentifier() && std::strcmp(a.GetPath(), b.GetPath()) == 0 &&
+               a.GetPage() == b.GetPage() && a.GetCreated() == b.GetCreated() &&
+               AsReadBack(a.GetDescription()) == b.GetDescription() &&
+               AsReadBack(a.GetNotes()) == b.GetNotes(),
+           "a saved bookmark reloads with other values");
+  }
+}
+
+#endif
+// Builds names from the input's NUL-separated parts (up to three) and checks
+// that their order is a strict order: irreflexive, asymmetric, transitive.
+// Only the ordering may fail, on text that is not UTF-8.
+inline void FuzzSeriesName(std::string_view input) {
+  std::vector<std::string> parts = SplitAtNul(input);
+  parts.resize(3);
+  const Quorvanta::SeriesName a(parts[0].c_str()), b(parts[1].c_str()), c(parts[2].c_str());
+  Quorvanta::SeriesName copy(b);
+  copy = a;
+  Expect(copy.GetDisplayName() == a.GetDisplayName(), "a copied name differs");
+  try {
+    Expect(!(a < a), "a name sorts before itself");
+    Expect(!(a < b && b < a), "two names sort before each other");
+    Expect(!(a < b && b < c) || a < c, "the name order is not transitive");
+  } catch (const utf8::exception&) {
+  }
+}
+
+} // namespace QuorvantaFuzz
