@@ -32,14 +32,6 @@ std::string WideToUtf8(const std::u16string& text) {
   return narrow;
 }
 
-std::u16string NarrowToWide(const std::string& text) {
-  std::u16string wide;
-  wide.reserve(text.size());
-  for (const char c : text)
-    wide.push_back(static_cast<unsigned char>(c));
-  return wide;
-}
-
 int CompareNoCase(const std::string& a, const std::string& b) {
   const std::u16string wideA = Utf8ToWide(a);
   const std::u16string wideB = Utf8ToWide(b);

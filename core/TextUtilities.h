@@ -13,8 +13,6 @@ namespace Quorvanta {
 std::u16string Utf8ToWide(const std::string& text);
 // Strict UTF-16 to UTF-8; an unpaired surrogate raises utf8::invalid_utf16.
 std::string WideToUtf8(const std::u16string& text);
-// Widens each byte to one 16-bit unit of the same value.
-std::u16string NarrowToWide(const std::string& text);
 
 // The core's case-insensitive order: compares the UTF-16 forms unit by unit with only A-Z folded
 // to a-z. Returns the difference of the first differing pair of folded units (as unsigned 16-bit

@@ -28,7 +28,6 @@ TEST(TextUtilitiesTest, ConversionsRoundTripAndRejectInvalidText) {
   EXPECT_THROW(Utf8ToWide("bad \xFF"), utf8::exception);
   EXPECT_THROW(Utf8ToWide("cut \xC3"), utf8::exception);
   EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xD800))), utf8::exception);
-  EXPECT_EQ(NarrowToWide("r\xE9"), std::u16string(u"r\u00E9"));
 }
 
 TEST(TextUtilitiesTest, CompareNoCaseFoldsAsciiOnly) {
