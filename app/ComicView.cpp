@@ -48,10 +48,10 @@ void ShowImageError(const QString& text) {
 } // namespace
 
 ComicView::ComicView(QWidget* parent)
-    : QGraphicsView(parent), scene(new QGraphicsScene(this)),
+    : QGraphicsView(parent), pageScene(new QGraphicsScene(this)),
       pageSlots([this](int page) { return PageAvailable(page); },
                 [this](int page) { return DecodePage(page); }) {
-  setScene(scene);
+  setScene(pageScene);
   Configuration& configuration = Configuration::Instance();
   backgroundConnection = configuration.BackcolorChanged.connect([this](const char*) { Redraw(); });
   numberingConnection =
@@ -164,12 +164,12 @@ void ComicView::ClearPixmaps() {
 }
 
 void ComicView::Redraw() {
-  scene->clear();
+  pageScene->clear();
   magnifierItem = nullptr;
-  scene->setBackgroundBrush(
+  pageScene->setBackgroundBrush(
       QColor(QString::fromStdString(Configuration::Instance().GetBackcolor())));
   DrawPages();
-  scene->setSceneRect(scene->itemsBoundingRect());
+  pageScene->setSceneRect(pageScene->itemsBoundingRect());
   Refit();
   centerOn(0, 0);
   aheadPending = viewType == ImageView::OnePage && pageSlots.First() && !pageSlots.Second();
@@ -188,7 +188,7 @@ void ComicView::DrawPages() {
   }
   if (!pageSlots.First() && !errorText.empty()) {
     QGraphicsTextItem* text =
-        scene->addText(QString::fromStdString(errorText), QFont("Comic Sans"));
+        pageScene->addText(QString::fromStdString(errorText), QFont("Comic Sans"));
     text->setDefaultTextColor(Qt::white);
   }
 }
@@ -203,7 +203,7 @@ void ComicView::PlacePages() {
   const QPixmap* first = pageSlots.First();
   if (!first)
     ShowImageError(tr("The image could not be read from the file."));
-  QGraphicsPixmapItem* firstItem = scene->addPixmap(first ? *first : QPixmap());
+  QGraphicsPixmapItem* firstItem = pageScene->addPixmap(first ? *first : QPixmap());
   firstItem->setTransformationMode(Qt::SmoothTransformation);
 
   const bool detectWide = configuration.GetTwoPageDetectWide();
@@ -226,7 +226,7 @@ void ComicView::PlacePages() {
   } else {
     return;
   }
-  QGraphicsPixmapItem* rightItem = scene->addPixmap(right);
+  QGraphicsPixmapItem* rightItem = pageScene->addPixmap(right);
   rightItem->setTransformationMode(Qt::SmoothTransformation);
   rightItem->setPos(firstItem->boundingRect().width(), firstItem->pos().y());
 }
@@ -235,7 +235,7 @@ void ComicView::Refit() {
   if (!pageSlots.First())
     return;
   resetTransform();
-  const PageFit fit(size(), scene->itemsBoundingRect().size(), fitMode, relativeScale);
+  const PageFit fit(size(), pageScene->itemsBoundingRect().size(), fitMode, relativeScale);
   wholePageFactor = fit.WholePageFactor();
   relativeScale = fit.RelativeScale();
   scale(fit.ViewScale(), fit.ViewScale());
@@ -281,7 +281,7 @@ void ComicView::SetMagnify(bool magnify) {
 void ComicView::RemoveMagnifier() {
   if (!magnifierItem)
     return;
-  scene->removeItem(magnifierItem);
+  pageScene->removeItem(magnifierItem);
   delete magnifierItem;
   magnifierItem = nullptr;
 }
@@ -292,7 +292,7 @@ void ComicView::UpdateMagnifier(QPoint viewportPosition) {
   if (!magnifying || !first || first->isNull())
     return;
   const QPointF scenePoint = mapToScene(viewportPosition);
-  QGraphicsItem* item = scene->itemAt(scenePoint, transform());
+  QGraphicsItem* item = pageScene->itemAt(scenePoint, transform());
   if (!item)
     return;
   const QPixmap* source = first;
@@ -306,7 +306,7 @@ void ComicView::UpdateMagnifier(QPoint viewportPosition) {
     slot = MagnifierCache::Right;
   }
   const double factor = Configuration::Instance().GetMagnification();
-  const MagnifierLayout layout(scene->sceneRect().height());
+  const MagnifierLayout layout(pageScene->sceneRect().height());
   if (layout.Side() < 1 || source->isNull())
     return;
   const double sourceWidth = source->width() * item->scale();
@@ -319,7 +319,7 @@ void ComicView::UpdateMagnifier(QPoint viewportPosition) {
   const QPoint corner = layout.Corner(point, factor, enlarged.size());
   QPixmap square = enlarged.copy(corner.x(), corner.y(), layout.Side(), layout.Side());
   DrawMagnifierFrame(square);
-  magnifierItem = scene->addPixmap(square);
+  magnifierItem = pageScene->addPixmap(square);
   magnifierItem->setPos(
       layout.Position(scenePoint, QRectF(item->pos(), QSizeF(sourceWidth, sourceHeight))));
 }

@@ -117,7 +117,7 @@ private:
   bool magnifying = false;
   std::unique_ptr<Quorvanta::ComicFile> comic;
   std::map<int, std::string> pageMap;
-  QGraphicsScene* scene;
+  QGraphicsScene* pageScene;
   boost::signals2::scoped_connection backgroundConnection;
   boost::signals2::scoped_connection numberingConnection;
   PageSlots pageSlots;

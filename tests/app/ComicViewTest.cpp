@@ -292,11 +292,11 @@ TEST_F(ComicViewTest, FitsTheWidgetAndZooms) {
   EXPECT_EQ(view.GetFitMode(), FitMode::Scaled) << "zooming leaves the fitting modes";
   EXPECT_DOUBLE_EQ(view.EffectiveScale(), 1.5);
   EXPECT_DOUBLE_EQ(view.transform().m11(), 0.6);
-  view.resize(1005, 1505);
-  QResizeEvent resize(view.size(), QSize(505, 605));
-  QCoreApplication::sendEvent(&view, &resize);
+  view.show();
+  view.resize(305, 455);
+  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return view.size() == QSize(305, 455); }));
   EXPECT_DOUBLE_EQ(view.EffectiveScale(), 1.5) << "a resize keeps the relative scale";
-  EXPECT_DOUBLE_EQ(view.transform().m11(), 1.5);
+  EXPECT_DOUBLE_EQ(view.transform().m11(), 0.45);
   view.SetFitMode(FitMode::FitAll);
   EXPECT_DOUBLE_EQ(view.EffectiveScale(), 1.0);
   ASSERT_GE(scales.count(), 3);
@@ -348,8 +348,9 @@ TEST_P(ComicViewKeys, DetachedViewActsOnItsKeys) {
   EXPECT_EQ(view.GetFitMode(), c.fit);
   EXPECT_EQ(changes.count(), c.viewChanges);
   EXPECT_EQ(closed.count(), c.closed ? 1 : 0);
-  if (c.scale > 0)
+  if (c.scale > 0) {
     EXPECT_NEAR(view.EffectiveScale(), c.scale, 1e-9);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ComicViewKeys, testing::ValuesIn(keyCases),
