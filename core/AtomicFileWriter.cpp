@@ -1,0 +1,87 @@
+#include "core/AtomicFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Quorvanta {
+
+namespace {
+
+std::atomic<unsigned> temporaryCounter{0};
+
+// "<folder>/.<name>.<pid>-<n>.tmp" next to `path`.
+std::string TemporaryPathFor(const std::string& path, unsigned attempt) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) +
+         ".tmp";
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string target) : path(std::move(target)) {
+  for (int tries = 0; tries < 100 && descriptor < 0; ++tries) {
+    temporaryPath = TemporaryPathFor(path, temporaryCounter++);
+    descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST)
+      break;
+  }
+  if (descriptor < 0)
+    temporaryPath.clear();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  Discard();
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  while (!failed && IsOpen() && !bytes.empty()) {
+    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      failed = true;
+    else
+      bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+bool AtomicFileWriter::Commit() {
+  bool ok = IsOpen() && !failed;
+  struct stat existing {};
+  if (ok && stat(path.c_str(), &existing) == 0)
+    ok = fchmod(descriptor, existing.st_mode & 07777) == 0;
+  ok = ok && fsync(descriptor) == 0;
+  if (IsOpen())
+    ok = close(std::exchange(descriptor, -1)) == 0 && ok;
+  ok = ok && rename(temporaryPath.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    Discard();
+    return false;
+  }
+  temporaryPath.clear();
+  return true;
+}
+
+bool AtomicFileWriter::WriteFile(std::string target, std::string_view contents) {
+  AtomicFileWriter writer(std::move(target));
+  writer.Write(contents);
+  return writer.Commit();
+}
+
+void AtomicFileWriter::Discard() {
+  if (descriptor >= 0)
+    close(std::exchange(descriptor, -1));
+  if (!temporaryPath.empty())
+    unlink(temporaryPath.c_str());
+  temporaryPath.clear();
+  failed = true;
+}
+
+} // namespace Quorvanta

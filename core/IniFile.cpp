@@ -1,0 +1,251 @@
+#include "core/IniFile.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+#include <locale.h>
+
+#include "core/ArgumentException.h"
+#include "core/AtomicFileWriter.h"
+#include "core/FileUtilities.h"
+#include "core/IOException.h"
+#include "core/TextUtilities.h"
+
+namespace Quorvanta {
+
+namespace {
+
+constexpr std::string_view whiteSpace = " \t\r\n\v\f";
+
+// Whether `line` is a header; if so `section` is its name.
+bool IsHeader(const std::string& line, std::string_view& section) {
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']')
+    return false;
+  section = std::string_view(line).substr(1, line.size() - 2);
+  return true;
+}
+
+bool IsQuoted(const std::string& value) {
+  return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
+// One pass, linear in the text's length.
+std::string ReplaceAll(const std::string& text, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  size_t start = 0;
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    result.append(text, start, at - start).append(to);
+    start = at + from.size();
+  }
+  return result.append(text, start);
+}
+
+// The file's lines: CR LF is folded to LF first. LF ends a line that is stored trimmed; a lone CR
+// ends a line that is stored as it is. LF CR and CR LF count as one break each.
+std::list<std::string> SplitLines(const std::string& content) {
+  const std::string text = ReplaceAll(content, "\r\n", "\n");
+  std::list<std::string> lines;
+  size_t start = 0;
+  for (auto end = text.find_first_of("\r\n"); end != std::string::npos;
+       end = text.find_first_of("\r\n", start)) {
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    const bool lineFeed = text[end] == '\n';
+    lines.push_back(lineFeed ? TrimWhiteSpace(line) : std::string(line));
+    start = end + 1;
+    if (start < text.size() && text[start] == (lineFeed ? '\r' : '\n'))
+      ++start;
+  }
+  if (start < text.size())
+    lines.push_back(TrimWhiteSpace(std::string_view(text).substr(start)));
+  return lines;
+}
+
+// strtod in the "C" locale, whatever locale the process has set.
+double ParseLeadingDouble(const std::string& text) {
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strtod_l(text.c_str(), nullptr, classic);
+}
+
+// As an output stream writes a double by default (%g, six significant digits).
+std::string FormatDouble(double value) {
+  char buffer[32];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+IniFile::IniFile(const char* path) {
+  std::fstream stream;
+  OpenFileStream(stream, path, std::ios::in | std::ios::binary);
+  if (!stream.is_open())
+    throw IOException("The file could not be opened for read.");
+  std::string content;
+  char chunk[65536];
+  while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0)
+    content.append(chunk, static_cast<size_t>(stream.gcount()));
+  lines = SplitLines(content);
+}
+
+void IniFile::Save(const char* path) const {
+  std::string content;
+  for (const std::string& line : lines)
+    content.append(line).append(1, '\n');
+  if (!AtomicFileWriter::WriteFile(path, content))
+    throw IOException("The file could not be opened for write.");
+}
+
+std::string IniFile::GetValue(const char* section, const char* name) const {
+  const auto line = FindPair(section, name);
+  if (line == lines.end())
+    return {};
+  std::string pairName, value;
+  ParseLine(*line, pairName, value);
+  return Unescape(value);
+}
+
+bool IniFile::GetInt(const char* section, const char* name, int& value) const {
+  const std::string text = GetValue(section, name);
+  if (text.empty())
+    return false;
+  value = ParseInt(text);
+  return true;
+}
+
+bool IniFile::GetDouble(const char* section, const char* name, double& value) const {
+  const std::string text = GetValue(section, name);
+  if (text.empty())
+    return false;
+  value = ParseLeadingDouble(text);
+  return true;
+}
+
+std::list<std::string> IniFile::GetKeys(const char* section) const {
+  ValidateSection(section);
+  std::list<std::string> keys;
+  bool inSection = false;
+  std::string_view header;
+  std::string name, value;
+  for (const std::string& line : lines) {
+    if (IsHeader(line, header))
+      inSection = header == section;
+    else if (inSection && ParseLine(line, name, value))
+      keys.push_back(name);
+  }
+  return keys;
+}
+
+void IniFile::SetValue(const char* section, const char* name, const char* value) {
+  ValidateSection(section);
+  ValidateName(name);
+  const std::string pair = FormatPair(name, Escape(value));
+  auto sectionHeader = lines.end();
+  std::string_view header;
+  std::string pairName, pairValue;
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    if (IsHeader(*line, header)) {
+      if (header == section) {
+        sectionHeader = line;
+      } else if (sectionHeader != lines.end()) {
+        lines.insert(std::next(sectionHeader), pair);
+        return;
+      }
+    } else if (sectionHeader != lines.end() && ParseLine(*line, pairName, pairValue) &&
+               pairName == name) {
+      *line = pair;
+      return;
+    }
+  }
+  if (sectionHeader == lines.end())
+    lines.push_back(FormatSection(section));
+  lines.push_back(pair);
+}
+
+void IniFile::SetInt(const char* section, const char* name, int value) {
+  SetValue(section, name, std::to_string(value).c_str());
+}
+
+void IniFile::SetDouble(const char* section, const char* name, double value) {
+  SetValue(section, name, FormatDouble(value).c_str());
+}
+
+void IniFile::SetUnsigned(const char* section, const char* name, std::uint32_t value) {
+  SetValue(section, name, std::to_string(value).c_str());
+}
+
+void IniFile::RemoveValue(const char* section, const char* name) {
+  const auto line = FindPair(section, name);
+  if (line != lines.end())
+    lines.erase(line);
+}
+
+void IniFile::RemoveSection(const char* section) {
+  for (const std::string& name : GetKeys(section))
+    RemoveValue(section, name.c_str());
+}
+
+void IniFile::ValidateSection(const char* section) {
+  if (std::string_view(section).find_first_of("[]") != std::string_view::npos)
+    throw ArgumentException("The section cannot contain brackets.");
+}
+
+void IniFile::ValidateName(const char* name) {
+  if (std::string_view(name).find('=') != std::string_view::npos)
+    throw ArgumentException("The name cannot contain equal sign.");
+}
+
+bool IniFile::ParseLine(const std::string& line, std::string& name, std::string& value) {
+  if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[')
+    return false;
+  const auto equals = line.find('=');
+  if (equals == std::string::npos)
+    return false;
+  name = TrimWhiteSpace(std::string_view(line).substr(0, equals));
+  value = TrimWhiteSpace(std::string_view(line).substr(equals + 1));
+  if (IsQuoted(value))
+    value = value.substr(1, value.size() - 2);
+  return true;
+}
+
+std::string IniFile::Escape(const std::string& value) {
+  std::string escaped = ReplaceAll(ReplaceAll(value, "\n", "%%n%%"), "\r", "%%r%%");
+  const bool padded = !escaped.empty() && (whiteSpace.find(escaped.front()) != std::string::npos ||
+                                           whiteSpace.find(escaped.back()) != std::string::npos);
+  if (padded || IsQuoted(escaped))
+    escaped = '"' + escaped + '"';
+  return escaped;
+}
+
+std::string IniFile::Unescape(const std::string& value) {
+  return ReplaceAll(ReplaceAll(value, "%%r%%", "\r"), "%%n%%", "\n");
+}
+
+std::string IniFile::FormatSection(const char* section) {
+  return "[" + std::string(section) + "]";
+}
+
+std::string IniFile::FormatPair(const char* name, const std::string& value) {
+  return std::string(name) + "=" + value;
+}
+
+std::list<std::string>::const_iterator IniFile::FindPair(const char* section,
+                                                         const char* name) const {
+  ValidateSection(section);
+  ValidateName(name);
+  bool inSection = false;
+  std::string_view header;
+  std::string pairName, value;
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    if (IsHeader(*line, header))
+      inSection = header == section;
+    else if (inSection && ParseLine(*line, pairName, value) && pairName == name)
+      return line;
+  }
+  return lines.end();
+}
+
+} // namespace Quorvanta
