@@ -220,8 +220,20 @@ std::string IniFile::Escape(const std::string& value) {
   return escaped;
 }
 
+// One pass from the left, so that the escape of one line break never pairs up with the text after
+// it: "\nr\n" is stored as "%%n%%r%%n%%", which holds "%%r%%" from its third character.
 std::string IniFile::Unescape(const std::string& value) {
-  return ReplaceAll(ReplaceAll(value, "%%r%%", "\r"), "%%n%%", "\n");
+  std::string text;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::string_view rest = std::string_view(value).substr(at);
+    if (rest.starts_with("%%n%%") || rest.starts_with("%%r%%")) {
+      text += rest[2] == 'n' ? '\n' : '\r';
+      at += 5;
+    } else {
+      text += value[at++];
+    }
+  }
+  return text;
 }
 
 std::string IniFile::FormatSection(const char* section) {
