@@ -76,8 +76,9 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
   mainWindow = this;
   ui->setupUi(this);
 
-  subWindow = new QMainWindow(this, Qt::Widget);
+  subWindow = new QMainWindow(this);
   subWindow->setCentralWidget(ui->tabWidget);
+  subWindow->setWindowFlags(Qt::Widget); // embedded: QMainWindow always makes itself a window
   subWindow->setContextMenuPolicy(Qt::NoContextMenu);
   setCentralWidget(subWindow);
 

@@ -261,13 +261,13 @@ TEST_F(ComicDesktopTest, OpeningTheSamePathAgainSelectsItsTab) {
 }
 
 TEST_F(ComicDesktopTest, StatusFollowsTheCurrentTabAndShowsFileNamesAsText) {
-  const QString comic = Comic(QStringLiteral("Tom & <b>Jerry</b> 002.cbz"));
+  const QString comic = Comic(QStringLiteral("Tom & <b>Jerry 002.cbz"));
   auto window = NewWindow();
   Parts parts(*window);
   LaunchComic(comic, -1);
-  EXPECT_EQ(parts.Tabs()->tabText(1), QStringLiteral("Tom && <b>Jerry</b> #2"));
+  EXPECT_EQ(parts.Tabs()->tabText(1), QStringLiteral("Tom && <b>Jerry #2"));
   EXPECT_EQ(parts.Tabs()->tabIcon(1).isNull(), false);
-  EXPECT_EQ(parts.FileText(), QStringLiteral("File: Tom & <b>Jerry</b> #2"));
+  EXPECT_EQ(parts.FileText(), QStringLiteral("File: Tom & <b>Jerry #2"));
   EXPECT_EQ(parts.Label(0)->textFormat(), Qt::PlainText);
   EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 1 of 5"));
   EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());

@@ -41,6 +41,8 @@ public:
     for (const char* name : {"home", "config", "data", "runtime", "work"})
       QDir().mkpath(Folder(name));
     chmod(QFile::encodeName(Folder("runtime")).constData(), runtimeMode);
+    if (runtimeMode & S_IXOTH) // other users may walk to the socket
+      chmod(QFile::encodeName(root.path()).constData(), 0711);
     QuorvantaTest::WriteImageFile(Folder("work") + QStringLiteral("/page.png"), 40, 60, "PNG");
   }
 
