@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "core/TextUtilities.h"
-#include "core/XmlFileReadException.h"
+#include "core/XmlDocumentRoot.h"
 
 namespace Quorvanta {
 
@@ -59,15 +59,7 @@ ComicInfo::ComicInfo(const VByteArray& document) {
   };
 
   pugi::xml_document xml;
-  const pugi::xml_parse_result result = xml.load_string(document.Data());
-  if (!result) {
-    const std::string message =
-        std::string(result.description()) + ", offset" + std::to_string(result.offset);
-    throw XmlFileReadException(message.c_str());
-  }
-  const pugi::xml_node root = xml.child("ComicInfo");
-  if (!root)
-    throw XmlFileReadException("The document does not contain the expected root node.");
+  const pugi::xml_node root = XmlDocumentRoot(xml, xml.load_string(document.Data()), "ComicInfo");
 
   for (const pugi::xml_node node : root.children()) {
     for (const Field& field : fields) {
