@@ -22,6 +22,7 @@
 #include "app/ComicLaunchEvent.h"
 #include "app/ComicView.h"
 #include "app/Configuration.h"
+#include "app/StartUp.h"
 #include "tests/support/core/ZipBuilder.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST(ComicDesktopScreenshotsTest, WindowShowsTheComicInItsThreeModes) {
     outputFolder = QDir::currentPath();
   QDir().mkpath(outputFolder);
 
+  LoadStyleSheet(*qApp); // as the program does
   auto window = std::make_unique<ComicDesktop>();
   window->resize(1366, 768);
   window->show();
