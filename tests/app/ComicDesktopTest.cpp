@@ -28,6 +28,7 @@
 #include "app/ComicViewWidget.h"
 #include "app/Configuration.h"
 #include "app/GuiUtilities.h"
+#include "app/RecentComicMenu.h"
 #include "panels/BookmarkViewContent.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -498,6 +499,46 @@ TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
             QStringLiteral(
                 "The comic was not found in your libraries.\n\nTo traverse the series, add them to "
                 "your libraries."));
+}
+
+TEST_F(ComicDesktopTest, UnreadableComicStillGetsItsTab) {
+  const QString broken = folder.filePath(QStringLiteral("Broken 001.cbz"));
+  QuorvantaTest::WriteImageFile(broken, 4, 4, "PNG"); // not a zip archive
+  auto window = NewWindow();
+  Parts parts(*window);
+  QuorvantaTest::ModalDialogWatcher watcher;
+  LaunchComic(broken, -1);
+  EXPECT_FALSE(watcher.Titles().contains(QStringLiteral("Open")));
+  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("Broken #1")}));
+  EXPECT_FALSE(parts.Action("action_PageFoward")->isEnabled());
+  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
+}
+
+TEST_F(ComicDesktopTest, RecentMenuEntryOpensItsComicAgain) {
+  const QString a = Comic(QStringLiteral("Again 001.cbz"));
+  const QString b = Comic(QStringLiteral("Other 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(a, -1);
+  LaunchComic(b, -1);
+  auto* menu = window->findChild<RecentComicMenu*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Again #1"));
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(parts.Tabs()->count(), 3);
+  EXPECT_EQ(QString::fromStdString(parts.Current()->GetComicPath()), a);
+  EXPECT_EQ(QSettings().value(QStringLiteral("RecentComics")).toStringList(), (QStringList{a, b}));
+}
+
+TEST_F(ComicDesktopTest, LaunchWithoutAMainWindowDoesNothing) {
+  const QString comic = Comic(QStringLiteral("Late 001.cbz"));
+  NewWindow().reset();
+  EXPECT_EQ(ComicDesktop::Instance(), nullptr);
+  QuorvantaTest::ModalDialogWatcher watcher;
+  LaunchComic(comic, -1);
+  LaunchComic(folder.filePath(QStringLiteral("gone.cbz")), -1);
+  EXPECT_TRUE(watcher.Dialogs().empty());
 }
 
 } // namespace
