@@ -13,20 +13,13 @@
 
 using Quorvanta::ImageView;
 
-namespace {
-
-// The per-user settings store that holds the page memory.
-constexpr const char* Organization = "Tolvenex";
-constexpr const char* Application = "Quorvanta";
-
-} // namespace
-
 ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
-    : QWidget(parent), comicPath(path ? path : ""), ui(std::make_unique<Ui::ComicViewer>()) {
+    : QWidget(parent), comicPath(path ? path : ""), ui(std::make_unique<Ui::ComicViewer>()),
+      pageMemory("Tolvenex", "Quorvanta") {
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 
-  const int page = QSettings(Organization, Application).value(PageMemoryKey(comicPath), 0).toInt();
+  const int page = pageMemory.value(PageMemoryKey(comicPath), 0).toInt();
   ui->graphicsView->SetComic(comicPath.c_str(), page);
   ui->widgetBrowser->SetComicPath(comicPath.c_str());
   ui->widgetBrowser->hide();
@@ -68,8 +61,8 @@ QString ComicViewWidget::PageMemoryKey(const std::string& path) {
   return QString("PageMemory/%1").arg(name);
 }
 
-void ComicViewWidget::WritePageMemory() const {
-  QSettings(Organization, Application).setValue(PageMemoryKey(comicPath), View()->CurrentPage());
+void ComicViewWidget::WritePageMemory() {
+  pageMemory.setValue(PageMemoryKey(comicPath), View()->CurrentPage());
 }
 
 int ComicViewWidget::GetPage(bool& secondVisible) const {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <QPointer>
+#include <QSettings>
 #include <QWidget>
 
 #include "app/FitMode.h"
@@ -72,13 +73,16 @@ private:
   ComicView* View() const;
   // Reports a page change: strip highlight, page memory, PageChanged.
   void PageChangeReached();
-  void WritePageMemory() const;
+  void WritePageMemory();
   void Rotate(int quarterTurns);
   void ShowViewType();
 
   const std::string comicPath;
   std::unique_ptr<Ui::ComicViewer> ui;
   int viewIndex = -1;
+  // The per-user settings store of the page memory; the toolkit writes it to disk from the event
+  // loop and at the latest when the tab goes, so a page turn does not wait for the file.
+  QSettings pageMemory;
   // The page view while it is detached (it has no parent then).
   QPointer<ComicView> detachedView;
 };

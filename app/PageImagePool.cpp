@@ -2,8 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QBuffer>
@@ -85,9 +88,10 @@ bool IsPooledFormat(QImage::Format format) {
          format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Turns 32-bit pixels by a quarter turn clockwise (1), a half turn (2) or three quarters (3), in
-// tiles so that reads and writes both stay in cache.
-void TurnPixels(const QImage& source, QImage& target, int quarterTurns) {
+// Turns the 32-bit pixels of source rows [rowBegin, rowEnd) by a quarter turn clockwise (1), a
+// half turn (2) or three quarters (3), in tiles so that reads and writes both stay in cache.
+template <int QuarterTurns>
+void TurnRows(const QImage& source, QImage& target, int rowBegin, int rowEnd) {
   constexpr int Tile = 64;
   const int w = source.width();
   const int h = source.height();
@@ -95,28 +99,49 @@ void TurnPixels(const QImage& source, QImage& target, int quarterTurns) {
   auto* dst = reinterpret_cast<quint32*>(target.bits());
   const qsizetype srcStride = source.bytesPerLine() / 4;
   const qsizetype dstStride = target.bytesPerLine() / 4;
-  for (int ty = 0; ty < h; ty += Tile) {
-    const int yEnd = std::min(h, ty + Tile);
+  for (int ty = rowBegin; ty < rowEnd; ty += Tile) {
+    const int yEnd = std::min(rowEnd, ty + Tile);
     for (int tx = 0; tx < w; tx += Tile) {
       const int xEnd = std::min(w, tx + Tile);
       for (int y = ty; y < yEnd; ++y) {
         const quint32* row = src + y * srcStride;
-        for (int x = tx; x < xEnd; ++x) {
-          switch (quarterTurns) {
-          case 1:
-            dst[x * dstStride + (h - 1 - y)] = row[x];
-            break;
-          case 2:
-            dst[(h - 1 - y) * dstStride + (w - 1 - x)] = row[x];
-            break;
-          default:
-            dst[(w - 1 - x) * dstStride + y] = row[x];
-            break;
-          }
+        if constexpr (QuarterTurns == 1) {
+          quint32* out = dst + tx * dstStride + (h - 1 - y);
+          for (int x = tx; x < xEnd; ++x, out += dstStride)
+            *out = row[x];
+        } else if constexpr (QuarterTurns == 2) {
+          quint32* out = dst + (h - 1 - y) * dstStride + (w - 1 - tx);
+          for (int x = tx; x < xEnd; ++x, --out)
+            *out = row[x];
+        } else {
+          quint32* out = dst + (w - 1 - tx) * dstStride + y;
+          for (int x = tx; x < xEnd; ++x, out -= dstStride)
+            *out = row[x];
         }
       }
     }
   }
+}
+
+// Turns the whole image, in bands of rows on a few threads for large pages (the scattered writes
+// of a quarter turn are bound by memory latency, not bandwidth).
+void TurnPixels(const QImage& source, QImage& target, int quarterTurns) {
+  const auto turn = quarterTurns == 1   ? &TurnRows<1>
+                    : quarterTurns == 2 ? &TurnRows<2>
+                                        : &TurnRows<3>;
+  const int h = source.height();
+  const qint64 pixels = qint64(source.width()) * h;
+  const int threads = pixels < (qint64(1) << 20)
+                          ? 1
+                          : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  const int band = (h + threads - 1) / threads;
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < threads; ++i)
+    helpers.emplace_back(turn, std::cref(source), std::ref(target), std::min(h, i * band),
+                         std::min(h, (i + 1) * band));
+  turn(source, target, 0, std::min(h, band));
+  for (std::thread& helper : helpers)
+    helper.join();
 }
 
 } // namespace
