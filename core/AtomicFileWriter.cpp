@@ -26,6 +26,10 @@ std::string TemporaryPathFor(const std::string& path, unsigned attempt) {
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : path(std::move(target)) {
+  // A file that could not be opened for writing in place is not replaced either.
+  if (faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+      faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return;
   for (int tries = 0; tries < 100 && descriptor < 0; ++tries) {
     temporaryPath = TemporaryPathFor(path, temporaryCounter++);
     descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -8,7 +8,8 @@ namespace Quorvanta {
 // Replaces a file's contents without ever leaving it half written: the bytes go to a new
 // temporary file in the target's folder, which is flushed to disk, closed, checked and only then
 // renamed over the target. Any failure removes the temporary file and leaves the old file as it
-// was. An existing target's permission bits are kept; a new file gets the usual ones (0666 less
+// was. A target that exists but is not writable is refused, as an in-place write would be. An
+// existing target's permission bits are kept; a new file gets the usual ones (0666 less
 // the umask). Paths are UTF-8. Not copyable; one writer per thread.
 //
 //   AtomicFileWriter writer(path);

@@ -101,4 +101,15 @@ TEST(AtomicFileWriterTest, ReadOnlyFolderFails) {
   EXPECT_EQ(ReadFile(folder + "/a.txt"), "old");
 }
 
+TEST(AtomicFileWriterTest, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write any file";
+  TempDir dir;
+  const std::string path = dir.File("a.txt");
+  WriteFile(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(AtomicFileWriter::WriteFile(path, "new"));
+  EXPECT_EQ(ReadFile(path), "old");
+}
+
 } // namespace

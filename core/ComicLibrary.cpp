@@ -1,0 +1,106 @@
+#include "core/ComicLibrary.h"
+
+#include <algorithm>
+
+#include <boost/make_shared.hpp>
+#include <sys/stat.h>
+
+#include "core/ComicFile.h"
+#include "core/ComicFormat.h"
+#include "core/FileException.h"
+#include "core/FileUtilities.h"
+#include "core/TextUtilities.h"
+
+namespace Quorvanta {
+
+namespace {
+
+// A folder as the file system knows it (device, inode), whatever path or link led to it.
+using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+bool Identify(const std::string& path, FolderIdentity& identity) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return false;
+  identity = {info.st_dev, info.st_ino};
+  return true;
+}
+
+bool BySeriesName(const boost::shared_ptr<ComicLibraryItem>& a,
+                  const boost::shared_ptr<ComicLibraryItem>& b) {
+  return a->GetName() < b->GetName();
+}
+
+bool IsComic(const DirectoryEntry& entry) {
+  return entry.isFile && ComicFile::DetectFormat(GetFileExtension(entry.name.c_str()).c_str()) !=
+                             ComicFormat::Unknown;
+}
+
+} // namespace
+
+void ComicLibrary::Refresh() {
+  itemCount = 0;
+  itemsByName.clear();
+  itemsByDate.clear();
+  root = ComicLibraryFolder("ComicRoot", rootPath);
+  std::vector<FolderIdentity> ancestors;
+  ScanFolder(root, ancestors);
+  std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
+  std::sort(itemsByDate.begin(), itemsByDate.end(),
+            [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
+}
+
+void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors) {
+  std::vector<DirectoryEntry> entries;
+  ListDirectory(folder.path.c_str(), entries);
+  FolderIdentity self{};
+  const bool identified = Identify(folder.path, self);
+  if (identified)
+    ancestors.push_back(self);
+
+  for (const DirectoryEntry& entry : entries) {
+    if (IsComic(entry)) {
+      auto item = boost::make_shared<ComicLibraryItem>(entry);
+      folder.items.push_back(item);
+      itemsByName.push_back(item);
+      itemsByDate.push_back(std::move(item));
+    } else if (!entry.isFile) {
+      ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
+      FolderIdentity identity{};
+      if (!Identify(entry.path, identity) ||
+          std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
+        continue;
+      try {
+        ScanFolder(subfolder, ancestors);
+      } catch (const FileException&) {
+        // Unreadable subfolder: it stays in the tree, empty.
+      }
+    }
+  }
+
+  if (identified)
+    ancestors.pop_back();
+  std::sort(folder.subfolders.begin(), folder.subfolders.end(),
+            [](const ComicLibraryFolder& a, const ComicLibraryFolder& b) {
+              return CompareNoCase(a.name, b.name) < 0;
+            });
+  std::sort(folder.items.begin(), folder.items.end(), BySeriesName);
+  itemCount += static_cast<int>(folder.items.size());
+}
+
+std::vector<ComicLibraryFolder> ComicLibrary::GetSeriesGroups() const {
+  std::vector<ComicLibraryFolder> groups;
+  std::string currentKey;
+  for (const auto& item : itemsByName) {
+    const std::string& series = item->GetName().GetSeries();
+    std::string key = ToLowerAscii(series);
+    if (groups.empty() || key != currentKey) {
+      groups.emplace_back(series, "");
+      currentKey = std::move(key);
+    }
+    groups.back().items.push_back(item);
+  }
+  return groups;
+}
+
+} // namespace Quorvanta

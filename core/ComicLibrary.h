@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "core/ComicLibraryFolder.h"
+#include "core/ComicLibraryItem.h"
+
+namespace Quorvanta {
+
+// A folder on disk whose comic files (every zip, rar and image file below it) are scanned into
+// memory: a tree of folders, all comics in SeriesName order and newest first, and on request the
+// comics grouped by series. Nothing is stored; every Refresh rescans from empty.
+//
+// The scan follows links to folders but never enters a folder that is already one of its own
+// ancestors (compared by device and inode), so link loops end; such a folder stays in the tree,
+// empty. A subfolder that cannot be listed (no permission, gone) also stays in the tree, empty;
+// only the root folder failing is an error. Names that are not UTF-8 are passed over by the
+// listing.
+//
+// Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
+// subfolder, one SeriesName parse per comic and the sorts. GUI thread only.
+class ComicLibrary {
+public:
+  using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;
+
+  explicit ComicLibrary(const char* rootPath) : rootPath(rootPath) {}
+
+  // Rescans. Throws the root listing's FileException ("The directory was not found.", "The
+  // directory could not be read."); the library is then left with part of the scan.
+  void Refresh();
+
+  const std::string& GetRootPath() const { return rootPath; }
+  int GetItemCount() const { return itemCount; }
+  ComicLibraryFolder& GetRoot() { return root; }
+  const ComicLibraryFolder& GetRoot() const { return root; }
+  const ItemList& GetItemsByName() const { return itemsByName; }
+  const ItemList& GetItemsByDate() const { return itemsByDate; }
+  // One group per series (ASCII case folded), named as the series of its first comic is
+  // written, in SeriesName order; each group's items in SeriesName order.
+  std::vector<ComicLibraryFolder> GetSeriesGroups() const;
+
+private:
+  // `ancestors`: (device, inode) of the folders being scanned, outermost first.
+  void ScanFolder(ComicLibraryFolder& folder,
+                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors);
+
+  std::string rootPath;
+  ComicLibraryFolder root;
+  int itemCount = 0;
+  ItemList itemsByName;
+  ItemList itemsByDate;
+};
+
+} // namespace Quorvanta

@@ -1,0 +1,11 @@
+#include "core/ComicLibraryItem.h"
+
+#include "core/FileUtilities.h"
+
+namespace Quorvanta {
+
+ComicLibraryItem::ComicLibraryItem(const DirectoryEntry& entry)
+    : name(entry.path.c_str()), path(entry.path), extension(GetFileExtension(entry.path.c_str())),
+      modified(entry.modified) {}
+
+} // namespace Quorvanta

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/ComicLibrary.h"
+#include "core/FileException.h"
+#include "tests/support/core/TestSupport.h"
+
+using Quorvanta::ComicLibrary;
+using Quorvanta::ComicLibraryFolder;
+using QuorvantaTest::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Creates empty files (and their folders) below `root`.
+void Touch(const TempDir& root, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    const fs::path path = fs::path(root.Path()) / file;
+    fs::create_directories(path.parent_path());
+    QuorvantaTest::WriteFile(path.string(), "");
+  }
+}
+
+void SetModified(const std::string& path, time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> Names(const ComicLibrary::ItemList& items) {
+  std::vector<std::string> names;
+  for (const auto& item : items)
+    names.push_back(item->GetName().GetFileName());
+  return names;
+}
+
+std::vector<std::string> Names(const std::vector<ComicLibraryFolder>& folders) {
+  std::vector<std::string> names;
+  for (const auto& folder : folders)
+    names.push_back(folder.GetName());
+  return names;
+}
+
+const ComicLibraryFolder& Subfolder(const ComicLibraryFolder& folder, const std::string& name) {
+  for (const auto& subfolder : folder.GetSubfolders())
+    if (subfolder.GetName() == name)
+      return subfolder;
+  throw std::runtime_error("no subfolder " + name);
+}
+
+TEST(ComicLibraryTest, EmptyFolder) {
+  TempDir dir;
+  ComicLibrary library(dir.Path().c_str());
+  EXPECT_EQ(library.GetRoot().GetName(), "");
+  library.Refresh();
+  EXPECT_EQ(library.GetRootPath(), dir.Path());
+  EXPECT_EQ(library.GetItemCount(), 0);
+  EXPECT_EQ(library.GetRoot().GetName(), "ComicRoot");
+  EXPECT_EQ(library.GetRoot().GetPath(), dir.Path());
+  EXPECT_TRUE(library.GetRoot().GetSubfolders().empty());
+  EXPECT_TRUE(library.GetRoot().GetItems().empty());
+  EXPECT_TRUE(library.GetItemsByName().empty());
+  EXPECT_TRUE(library.GetSeriesGroups().empty());
+}
+
+TEST(ComicLibraryTest, TreeKeepsEmptyFoldersAndCountsEachComicOnce) {
+  TempDir dir;
+  Touch(dir, {"b/deep/Saga 001.cbz", "b/deep/notes.txt", "b/Empty/.keep", "a.cbz/page.png"});
+  ComicLibrary library(dir.Path().c_str());
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    library.Refresh();
+    EXPECT_EQ(library.GetItemCount(), 2);
+    EXPECT_EQ(Names(library.GetItemsByName()), (std::vector<std::string>{"page", "Saga 001"}));
+    EXPECT_EQ(library.GetItemsByDate().size(), 2u);
+    const ComicLibraryFolder& root = library.GetRoot();
+    // A folder named like a comic is a folder.
+    EXPECT_EQ(Names(root.GetSubfolders()), (std::vector<std::string>{"a.cbz", "b"}));
+    const ComicLibraryFolder& b = Subfolder(root, "b");
+    EXPECT_EQ(b.GetPath(), dir.Path() + "/b");
+    EXPECT_EQ(Names(b.GetSubfolders()), (std::vector<std::string>{"deep", "Empty"}));
+    EXPECT_TRUE(Subfolder(b, "Empty").GetItems().empty());
+    EXPECT_EQ(Names(Subfolder(b, "deep").GetItems()), std::vector<std::string>{"Saga 001"});
+    EXPECT_TRUE(root.GetItems().empty());
+  }
+}
+
+TEST(ComicLibraryTest, EveryComicFormatCountsAndOtherFilesAreIgnored) {
+  TempDir dir;
+  Touch(dir, {"b.cbz", "A.CBR", "a.jpg", "readme.txt", "c.ZIP", "d.rar", "e.tiff", "f.pdf", "noext",
+              ".cbz"});
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  EXPECT_EQ(library.GetItemCount(), 7);
+  const auto names = Names(library.GetItemsByName());
+  ASSERT_EQ(names.size(), 7u);
+  // "" (the file .cbz) first; A and a tie and may come in either order.
+  EXPECT_EQ(names[0], "");
+  EXPECT_TRUE((names[1] == "A" && names[2] == "a") || (names[1] == "a" && names[2] == "A"));
+  EXPECT_EQ(std::vector<std::string>(names.begin() + 3, names.end()),
+            (std::vector<std::string>{"b", "c", "d", "e"}));
+  for (const auto& item : library.GetItemsByName()) {
+    if (item->GetName().GetFileName() == "A") {
+      EXPECT_EQ(item->GetExtension(), "cbr");
+    }
+  }
+}
+
+TEST(ComicLibraryTest, ItemsByDateNewestFirst) {
+  TempDir dir;
+  Touch(dir, {"old.cbz", "sub/new.cbz", "mid.cbz"});
+  SetModified(dir.File("old.cbz"), 1000);
+  SetModified(dir.File("mid.cbz"), 2000);
+  SetModified(dir.File("sub/new.cbz"), 3000);
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  EXPECT_EQ(Names(library.GetItemsByDate()), (std::vector<std::string>{"new", "mid", "old"}));
+  EXPECT_EQ(library.GetItemsByDate().front()->GetModified(), 3000);
+  EXPECT_EQ(library.GetItemsByDate().front()->GetPath(), dir.File("sub/new.cbz"));
+}
+
+TEST(ComicLibraryTest, SeriesGroups) {
+  TempDir dir;
+  Touch(dir, {"x/batman 2.cbz", "Superman 1.cbz", "Batman 1.cbz", "Batman V2 1.cbz", ".cbz"});
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  const auto groups = library.GetSeriesGroups();
+  EXPECT_EQ(Names(groups), (std::vector<std::string>{"", "Batman", "Superman"}));
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(Names(groups[1].GetItems()),
+            (std::vector<std::string>{"Batman 1", "batman 2", "Batman V2 1"}));
+  EXPECT_EQ(groups[1].GetPath(), "");
+  EXPECT_TRUE(groups[1].GetSubfolders().empty());
+}
+
+TEST(ComicLibraryTest, LinkLoopsEndAndStayEmpty) {
+  TempDir dir;
+  Touch(dir, {"a/Saga 1.cbz", "other/Saga 2.cbz"});
+  fs::create_directory_symlink("..", dir.File("a/up"));
+  fs::create_directory_symlink(".", dir.File("a/self"));
+  fs::create_directory_symlink(dir.Path(), dir.File("a/root"));
+  fs::create_directory_symlink("../other", dir.File("a/sideways"));
+  fs::create_symlink("missing.cbz", dir.File("a/broken.cbz"));
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  const ComicLibraryFolder& a = Subfolder(library.GetRoot(), "a");
+  EXPECT_EQ(Names(a.GetSubfolders()), (std::vector<std::string>{"root", "self", "sideways", "up"}));
+  for (const char* loop : {"root", "self", "up"}) {
+    EXPECT_TRUE(Subfolder(a, loop).GetItems().empty()) << loop;
+    EXPECT_TRUE(Subfolder(a, loop).GetSubfolders().empty()) << loop;
+  }
+  // A link to a folder that is not an ancestor is scanned like a folder.
+  EXPECT_EQ(Names(Subfolder(a, "sideways").GetItems()), std::vector<std::string>{"Saga 2"});
+  // Saga 1, the broken link (a file) and Saga 2 twice: by its folder and through the link.
+  EXPECT_EQ(library.GetItemCount(), 4);
+}
+
+TEST(ComicLibraryTest, NamesThatAreNotUtf8ArePassedOver) {
+  TempDir dir;
+  Touch(dir, {"good.cbz", "bad\xFF.cbz", "bad\xC3/inside.cbz"});
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  EXPECT_EQ(Names(library.GetItemsByName()), std::vector<std::string>{"good"});
+  EXPECT_TRUE(library.GetRoot().GetSubfolders().empty());
+}
+
+TEST(ComicLibraryTest, UnreadableSubfolderStaysEmpty) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root can read every folder";
+  TempDir dir;
+  Touch(dir, {"locked/hidden.cbz", "open/seen.cbz"});
+  ASSERT_EQ(chmod(dir.File("locked").c_str(), 0), 0);
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  chmod(dir.File("locked").c_str(), 0755);
+  EXPECT_EQ(Names(library.GetItemsByName()), std::vector<std::string>{"seen"});
+  EXPECT_EQ(Names(library.GetRoot().GetSubfolders()), (std::vector<std::string>{"locked", "open"}));
+  EXPECT_TRUE(Subfolder(library.GetRoot(), "locked").GetItems().empty());
+}
+
+TEST(ComicLibraryTest, MissingOrUnreadableRootThrows) {
+  TempDir dir;
+  Touch(dir, {"file.cbz", "locked/a.cbz"});
+  std::vector<std::string> roots = {dir.File("missing"), dir.File("file.cbz")};
+  if (geteuid() != 0) {
+    chmod(dir.File("locked").c_str(), 0);
+    roots.push_back(dir.File("locked"));
+  }
+  for (const std::string& root : roots) {
+    SCOPED_TRACE(root);
+    ComicLibrary library(root.c_str());
+    try {
+      library.Refresh();
+      ADD_FAILURE() << "no exception";
+    } catch (const Quorvanta::FileException& error) {
+      EXPECT_STREQ(error.what(), "The directory was not found.");
+    }
+    EXPECT_EQ(library.GetItemCount(), 0);
+    EXPECT_TRUE(library.GetItemsByName().empty());
+  }
+  chmod(dir.File("locked").c_str(), 0755);
+}
+
+} // namespace
