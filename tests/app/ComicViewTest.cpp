@@ -277,6 +277,23 @@ TEST_F(ComicViewTest, StoredRotationTurnsThePage) {
   SetPageRotation("Turned.cbz", 1, 0);
 }
 
+TEST_F(ComicViewTest, PageNumberSettingRedrawsThePage) {
+  const std::string path = dir.File("numbered.cbz");
+  QuorvantaTest::BuildZip(
+      path, {{"a.png", QuorvantaTest::MakeImageBytes(400, 1000, "PNG").toStdString()}});
+  ComicView view;
+  view.SetComic(path.c_str(), 0);
+  const QImage plain = PageItems(view)[0]->pixmap().toImage();
+  QSignalSpy changes(&view, &ComicView::UserPageChange);
+  Configuration::Instance().SetPageNumbering(true, 1, "#ff0000");
+  EXPECT_EQ(changes.count(), 1);
+  const QImage numbered = PageItems(view)[0]->pixmap().toImage();
+  EXPECT_NE(numbered, plain);
+  EXPECT_EQ(numbered.pixel(5, 5), plain.pixel(5, 5));
+  Configuration::Instance().SetPageNumbering(false, 1, "#ff0000");
+  EXPECT_EQ(PageItems(view)[0]->pixmap().toImage(), plain);
+}
+
 TEST_F(ComicViewTest, FitsTheWidgetAndZooms) {
   const std::string path = dir.File("large.cbz");
   QuorvantaTest::BuildZip(
