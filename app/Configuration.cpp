@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include "app/ComicLookups.h"
 #include "app/GuiUtilities.h"
 #include "core/BookmarkCollection.h"
 #include "core/ComicLibrary.h"
@@ -134,10 +135,10 @@ void Configuration::RestoreDefaults(bool all) {
 
 void Configuration::AddLibrary(const char* name, const char* path) {
   const std::string newName = name;
-  const std::string newPath = path;
   for (const auto& [existingName, library] : libraries) {
-    // Names ignore ASCII case; root paths name the same folder only when equal.
-    if (EqualNoCaseAscii(newName, existingName) || newPath == library->GetRootPath())
+    // Names ignore ASCII case; root paths go through the program's one path equality.
+    if (EqualNoCaseAscii(newName, existingName) ||
+        IsSamePath(QString::fromUtf8(path), QString::fromUtf8(library->GetRootPath().c_str())))
       throw Quorvanta::ComicLibraryAlreadyExistsException("The library already exists.");
   }
   libraries[newName] = boost::make_shared<Quorvanta::ComicLibrary>(path);
