@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     return MemoryChild(argv[2]);
 
   int pages = 50;
-  int repeat = 9;
+  int repeat = 15;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pages") == 0)
       pages = std::atoi(argv[i + 1]);
@@ -187,20 +187,19 @@ int main(int argc, char** argv) {
   configuration.SetDefaultState(static_cast<int>(Quorvanta::FitMode::FitAll));
   configuration.SetDefaultView(0);
 
-  // Floors: one decode, two decodes, one smooth scale of a page to the view.
-  std::vector<double> decodeOne, decodeTwo, scaleOne;
   const QImage decoded = Decode(images[0]);
-  for (int i = 0; i < repeat; ++i) {
-    decodeOne.push_back(TimeMs([&] { Decode(images[i % images.size()]); }));
-    decodeTwo.push_back(TimeMs([&] {
-      Decode(images[i % images.size()]);
-      Decode(images[(i + 1) % images.size()]);
-    }));
-    scaleOne.push_back(
-        TimeMs([&] { decoded.scaled(ViewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation); }));
-  }
-  const double floorOne = Median(decodeOne) + Median(scaleOne);
-  const double floorTwo = Median(decodeTwo) + Median(scaleOne);
+  int floorIndex = 0;
+  // The floor of a step that decodes `pages` pages: their decoding and one scale to the view,
+  // measured right before each sample of the step so that both see the same machine load.
+  auto floorOf = [&](int pages) {
+    return TimeMs([&] {
+      for (int i = 0; i < pages; ++i)
+        Decode(images[floorIndex++ % images.size()]);
+      const QImage scaled = decoded.scaled(ViewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      Q_UNUSED(scaled);
+    });
+  };
+  std::vector<double> floorOpen, floorForward, floorTwo, floorRotation;
 
   // Opening: SetComic, Redraw with the fit, and the first paint.
   std::vector<double> open;
@@ -209,6 +208,7 @@ int main(int argc, char** argv) {
     view.resize(ViewSize);
     view.show();
     Settle();
+    floorOpen.push_back(floorOf(1));
     open.push_back(TimeMs([&] {
       view.SetComic(comicPath.c_str(), 0);
       view.viewport()->repaint();
@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
     view.viewport()->repaint();
     Settle();
     for (int i = 0; i < repeat && view.CurrentPage() + 2 < pages; ++i) {
+      floorForward.push_back(floorOf(1));
       QElapsedTimer timer;
       timer.start();
       view.NextPage();
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
     view.viewport()->repaint();
     Settle();
     for (int i = 0; i < repeat && view.CurrentPage() + 4 < pages; ++i) {
+      floorTwo.push_back(floorOf(2));
       twoForward.push_back(TimeMs([&] {
         view.NextPage();
         view.viewport()->repaint();
@@ -276,6 +278,7 @@ int main(int argc, char** argv) {
     view->viewport()->repaint();
     Settle();
     for (int i = 0; i < repeat; ++i) {
+      floorRotation.push_back(floorOf(1));
       rotation.push_back(TimeMs([&] {
         tab.RotateRight();
         view->viewport()->repaint();
@@ -287,12 +290,12 @@ int main(int argc, char** argv) {
 
   std::printf("\nview %d x %d, fit to width and height, median of %d\n", ViewSize.width(),
               ViewSize.height(), repeat);
-  Print("open to first page shown", Median(open), floorOne);
-  Print("one-page forward, whole step", Median(forwardWhole), floorOne);
+  Print("open to first page shown", Median(open), Median(floorOpen));
+  Print("one-page forward, whole step", Median(forwardWhole), Median(floorForward));
   std::printf("%-34s %9.1f ms   (first move after opening %.1f ms)\n",
               "one-page forward, to the screen", Median(forwardShown), Median(firstForward));
-  Print("two-page forward", Median(twoForward), floorTwo);
-  Print("rotation of a page", Median(rotation), floorOne);
+  Print("two-page forward", Median(twoForward), Median(floorTwo));
+  Print("rotation of a page", Median(rotation), Median(floorRotation));
 
   QByteArray output;
   std::vector<double> starts;
