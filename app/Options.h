@@ -5,15 +5,20 @@
 // (libraries and the editor path stay). Cancel, Escape and the close button write nothing.
 // Every value lives in the widgets while the dialog is open.
 
+#include <memory>
+
 #include <QDialog>
 
-#include "ui_Options.h"
+namespace Ui {
+class Options;
+}
 
 class Options : public QDialog {
   Q_OBJECT
 
 public:
   explicit Options(QWidget* parent);
+  ~Options() override;
 
 public Q_SLOTS:
   void accept() override;
@@ -26,5 +31,5 @@ private Q_SLOTS:
 private:
   void LoadValues();
 
-  Ui::Options ui;
+  std::unique_ptr<Ui::Options> ui;
 };

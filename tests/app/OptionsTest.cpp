@@ -24,6 +24,7 @@
 #include "app/Configuration.h"
 #include "app/GuiUtilities.h"
 #include "app/Options.h"
+#include "app/PersonalSettings.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 
 using QuorvantaTest::ModalDialogWatcher;
@@ -249,12 +250,29 @@ TEST_F(OptionsTest, RestoreDefaultsAnsweredYesStaysAfterCancel) {
 }
 
 TEST_F(OptionsTest, StoredValuesOutsideTheListsKeepTheirMeaning) {
-  // The loader stores any page-number location and colour text.
-  Configuration::Instance().SetPageNumbering(true, 5, "red");
+  // The settings load accepts any page-number location and colour text.
+  QFile file(GetDataDirectory() + "Quorvanta.ini");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[VComicState]\nVLibraries=0\nShowPageNumber=1\nPageNumberLocation=5\n"
+             "PageNumberColor=red\nScaledZoom=2.5\n");
+  file.close();
+  LoadPersonalSettings();
+  ASSERT_EQ(Configuration::Instance().GetPageNumberColor(), "red");
   Options dialog(nullptr);
+  EXPECT_EQ(Child<ColorPicker>(dialog, "widgetPageColor")->GetColor(), QColor(Qt::red));
+  EXPECT_EQ(Child<QSlider>(dialog, "sliderScaledZoom")->value(), 2);
   Click(dialog, "buttonOk");
   EXPECT_NE(Configuration::Instance().GetPageNumberLocation(), 0); // still not the top
   EXPECT_EQ(Configuration::Instance().GetPageNumberColor(), "#ff0000");
+  EXPECT_EQ(Configuration::Instance().GetScaledZoom(), 2.0);
+}
+
+// The next widget that Tab moves to.
+QWidget* NextTabStop(QWidget* widget) {
+  QWidget* next = widget->nextInFocusChain();
+  while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+    next = next->nextInFocusChain();
+  return next;
 }
 
 TEST_F(OptionsTest, FormAsWritten) {
@@ -288,8 +306,8 @@ TEST_F(OptionsTest, FormAsWritten) {
   EXPECT_TRUE(Child<QPushButton>(dialog, "buttonOk")->isDefault());
   EXPECT_EQ(Child<QPushButton>(dialog, "buttonRestoreDefaults")->text(), "Defaults");
   QWidget* view = Child<QComboBox>(dialog, "comboBoxImageView");
-  EXPECT_EQ(view->nextInFocusChain(), state);
-  EXPECT_EQ(state->nextInFocusChain(), Child<QSpinBox>(dialog, "spinBoxTwoPageMove"));
+  EXPECT_EQ(NextTabStop(view), state);
+  EXPECT_EQ(NextTabStop(state), Child<QSpinBox>(dialog, "spinBoxTwoPageMove"));
 }
 
 class ColorPickerTest : public ::testing::Test {
