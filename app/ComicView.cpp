@@ -102,7 +102,7 @@ std::unique_ptr<QPixmap> ComicView::DecodePage(int page) const {
     auto image = std::make_unique<QPixmap>(PageImagePool::Decode(data));
     const int rotation = GetPageRotation(ComicFileName(comic->GetFilePath()), page);
     *image = PageImagePool::Rotate(*image, rotation);
-    qDebug() << QString("Page %1 loaded with rotation %2.").arg(page).arg(rotation);
+    qDebug().noquote() << QString("Page %1 loaded with rotation %2.").arg(page).arg(rotation);
     const Configuration& configuration = Configuration::Instance();
     if (configuration.GetShowPageNumber()) {
       const auto location = configuration.GetPageNumberLocation() == 0

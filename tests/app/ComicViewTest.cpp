@@ -19,6 +19,7 @@
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 
 using Quorvanta::FitMode;
@@ -272,8 +273,10 @@ TEST_F(ComicViewTest, StoredRotationTurnsThePage) {
   view.SetComic(path.c_str(), 0);
   // Page 1 turned a quarter is 30 x 20 and thus wide: shown alone when it is current.
   EXPECT_EQ(Shown(view), "0") << "the wide second page is not paired";
+  QuorvantaTest::MessageRecorder trace;
   view.GoToPage(1);
   EXPECT_EQ(PageItems(view)[0]->pixmap().size(), QSize(30, 20));
+  EXPECT_TRUE(trace.Messages().contains("Page 1 loaded with rotation 1."));
   SetPageRotation("Turned.cbz", 1, 0);
 }
 
