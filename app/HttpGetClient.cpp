@@ -8,9 +8,13 @@ namespace {
 
 std::chrono::milliseconds defaultTimeout{30000};
 
-bool IsWebUrl(const QUrl& url) {
+// Whether `url` may be fetched: http or https, and not a host of the reserved ".invalid" domain,
+// which never resolves (so the default server address causes no network traffic at all).
+bool MayFetch(const QUrl& url) {
+  const QString host = url.host().toLower();
   return url.isValid() &&
-         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+         host != QLatin1String("invalid") && !host.endsWith(QLatin1String(".invalid"));
 }
 
 } // namespace
@@ -61,7 +65,7 @@ void HttpGetClient::StartNext() {
     return;
   const Request next = queue.front();
   queue.pop_front();
-  if (!IsWebUrl(next.url)) {
+  if (!MayFetch(next.url)) {
     Report(next.id, true, {});
     return;
   }

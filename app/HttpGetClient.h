@@ -4,7 +4,8 @@
 // QNetworkAccessManager, each reported once by RequestFinished(id, error) in the order issued;
 // during that signal ReadAll hands over the body of the request being reported.
 //
-// A request fails (error = true, empty body) when its URL is not http or https, the connection
+// A request fails (error = true, empty body) when its URL is not http or https or names a host
+// under the reserved ".invalid" domain (then nothing is sent or looked up), the connection
 // fails, the whole transfer takes longer than the time-out (30 s unless changed), the body grows
 // beyond MaximumBodySize, or the status is not 2xx. Redirects are not followed, so they fail too.
 // Destroying the client drops the running and the queued requests without a report.

@@ -78,9 +78,10 @@ TEST_F(HttpGetClientTest, SilentServerTimesOut) {
   EXPECT_LT(clock.elapsed(), 5000);
 }
 
-TEST_F(HttpGetClientTest, RefusesOtherSchemesWithoutReading) {
-  for (const char* url : {"file:///etc/hostname", "qrc:/ComicDesktop/Resources/Check.png",
-                          "ftp://127.0.0.1:1/", "not a url"}) {
+TEST_F(HttpGetClientTest, RefusesOtherSchemesAndReservedHostsWithoutReading) {
+  for (const char* url :
+       {"file:///etc/hostname", "qrc:/ComicDesktop/Resources/Check.png", "ftp://127.0.0.1:1/",
+        "not a url", "http://www.quorvanta.invalid/x", "https://INVALID/"}) {
     const size_t before = finished.size();
     client.Get(QUrl(url));
     ASSERT_TRUE(WaitFor([&] { return finished.size() > before; }));
