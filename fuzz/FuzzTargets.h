@@ -19,14 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include <utf8.h>
+#include <utf8cpp/utf8.h>
 
 #include "core/ArgumentException.h"
-#if __has_include("core/BookmarkCollection.h")
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
-#define HAVE_BM 1
-#endif
 #include "core/ComicFile.h"
 #include "core/ComicInfo.h"
 #include "core/FileUtilities.h"
@@ -148,8 +145,8 @@ inline std::string FirstSection(std::string_view file) {
 
 // Loads a settings file, reads the keys of one of its sections, writes a text
 // value and typed values, removes pairs and saves; every value written reads
-// back unchanged, in memory and after a save and a reload (unless the value
-// holds the escape texts themselves), and a file without CR saves the same
+// back unchanged (when it holds no "%"), in memory and after a save and a
+// reload, and a file without CR saves the same
 // bytes after a reload. Input: the file, then optionally a NUL byte and the
 // text value to write.
 inline void FuzzIniFile(std::string_view input) {
@@ -158,8 +155,9 @@ inline void FuzzIniFile(std::string_view input) {
       input.substr(0, parts.size() > 1 ? input.rfind('\0') : input.size());
   const std::string value = parts.size() > 1 ? parts.back() : " fuzz \"value\" ";
   const std::string section = FirstSection(file);
-  const bool valueSurvives =
-      value.find("%%n%%") == std::string::npos && value.find("%%r%%") == std::string::npos;
+  // Line breaks are stored as "%%n%%" and "%%r%%" and "%" itself is not escaped, so only a
+  // value without "%" is sure to read back unchanged.
+  const bool valueSurvives = value.find('%') == std::string::npos;
   auto& scratch = ScratchFolder::Instance();
 
   Quorvanta::IniFile ini(scratch.Write("settings.ini", file).c_str());
@@ -171,6 +169,8 @@ inline void FuzzIniFile(std::string_view input) {
     ini.GetInt(section.c_str(), key.c_str(), number);
     ini.GetDouble(section.c_str(), key.c_str(), real);
   }
+  if (!keys.empty())
+    ini.RemoveValue(section.c_str(), keys.front().c_str());
   ini.SetValue(section.c_str(), "FuzzText", value.c_str());
   Expect(!valueSurvives || ini.GetValue(section.c_str(), "FuzzText") == value,
          "a value written to the settings file reads back changed");
@@ -183,8 +183,6 @@ inline void FuzzIniFile(std::string_view input) {
          "an int written to the settings file reads back changed");
   Expect(ini.GetDouble(section.c_str(), "FuzzDouble", real) && real == 1.5,
          "a double written to the settings file reads back changed");
-  if (!keys.empty())
-    ini.RemoveValue(section.c_str(), keys.front().c_str());
 
   const std::string saved = scratch.File("saved.ini");
   ini.Save(saved.c_str());
@@ -197,20 +195,29 @@ inline void FuzzIniFile(std::string_view input) {
   Expect(!plainFile || ReadWholeFile(saved) == savedBytes,
          "a saved settings file changes when it is loaded and saved again");
 
+  // A name holding a NUL byte cannot be handed to the interface, so its pair stays.
   reloaded.RemoveSection(section.c_str());
-  Expect(reloaded.GetKeys(section.c_str()).empty(), "a removed section still has keys");
+  for (const std::string& key : reloaded.GetKeys(section.c_str()))
+    Expect(key.find('\0') != std::string::npos, "a removed section still has keys");
 }
 
-#ifdef HAVE_BM
-// A text as the bookmark file gives it back: text made only of white space is
-// not kept by the XML reader.
+// A text as the bookmark file gives it back. The XML writer stores CR as it is
+// and the reader turns every line end into LF; text made only of white space
+// is not kept.
 inline std::string AsReadBack(const char* text) {
-  const std::string value(text);
-  return value.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : value;
+  std::string value;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c != '\r')
+      value += *c;
+    else if (c[1] != '\n')
+      value += '\n';
+  }
+  return value.find_first_not_of(" \t\n") == std::string::npos ? std::string() : value;
 }
 
 // Loads a bookmark file; when it loads, saves it, loads the saved file and
-// requires the same bookmarks in the same order.
+// requires the same bookmarks in the same order, with their texts as the file
+// gives them back (a bookmark whose path comes back empty is not kept).
 inline void FuzzBookmarks(std::string_view input) {
   auto& scratch = ScratchFolder::Instance();
   Quorvanta::BookmarkCollection loaded;
@@ -224,13 +231,16 @@ inline void FuzzBookmarks(std::string_view input) {
   Quorvanta::BookmarkCollection reloaded;
   reloaded.Load(saved.c_str());
 
-  const auto before = loaded.GetAll();
+  std::vector<const Quorvanta::Bookmark*> expected;
+  for (const Quorvanta::Bookmark* bookmark : loaded.GetAll())
+    if (!AsReadBack(bookmark->GetPath()).empty())
+      expected.push_back(bookmark);
   const auto after = reloaded.GetAll();
-  Expect(before.size() == after.size(), "a saved bookmark file reloads with another count");
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    const auto& a = *before[i];
+  Expect(expected.size() == after.size(), "a saved bookmark file reloads with another count");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& a = *expected[i];
     const auto& b = *after[i];
-    Expect(a.GetIdentifier() == b.GetIdentifier() && std::strcmp(a.GetPath(), b.GetPath()) == 0 &&
+    Expect(a.GetIdentifier() == b.GetIdentifier() && AsReadBack(a.GetPath()) == b.GetPath() &&
                a.GetPage() == b.GetPage() && a.GetCreated() == b.GetCreated() &&
                AsReadBack(a.GetDescription()) == b.GetDescription() &&
                AsReadBack(a.GetNotes()) == b.GetNotes(),
@@ -238,7 +248,6 @@ inline void FuzzBookmarks(std::string_view input) {
   }
 }
 
-#endif
 // Builds names from the input's NUL-separated parts (up to three) and checks
 // that their order is a strict order: irreflexive, asymmetric, transitive.
 // Only the ordering may fail, on text that is not UTF-8.
@@ -256,5 +265,19 @@ inline void FuzzSeriesName(std::string_view input) {
   } catch (const utf8::exception&) {
   }
 }
+
+// Every target by the name of its folders (corpus, regressions, dictionary).
+struct FuzzTarget {
+  const char* name;
+  void (*run)(std::string_view input);
+};
+inline constexpr FuzzTarget FuzzTargets[] = {
+    {"zip", FuzzZip},
+    {"rar", FuzzRar},
+    {"comicinfo", FuzzComicInfo},
+    {"inifile", FuzzIniFile},
+    {"bookmarks", FuzzBookmarks},
+    {"seriesname", FuzzSeriesName},
+};
 
 } // namespace QuorvantaFuzz
