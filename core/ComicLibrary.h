@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -23,7 +21,9 @@ namespace Quorvanta {
 // listing.
 //
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
-// subfolder, one SeriesName parse per comic and the sorts. GUI thread only.
+// subfolder, one SeriesName parse per comic and the sorts. The names are parsed on up to eight
+// short-lived worker threads when a library holds thousands of comics (the pattern match is most
+// of a scan's time); Refresh returns when they are done. One thread at a time uses a library.
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;
@@ -45,9 +45,9 @@ public:
   std::vector<ComicLibraryFolder> GetSeriesGroups() const;
 
 private:
-  // `ancestors`: (device, inode) of the folders being scanned, outermost first.
-  void ScanFolder(ComicLibraryFolder& folder,
-                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors);
+  struct Scan;
+  // Builds the folder tree below `folder` with empty item slots that `scan` records.
+  void ScanFolder(ComicLibraryFolder& folder, Scan& scan);
 
   std::string rootPath;
   ComicLibraryFolder root;

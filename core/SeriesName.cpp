@@ -1,11 +1,13 @@
 #include "core/SeriesName.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <locale>
 #include <stdexcept>
 
 #include <boost/regex.hpp>
+#include <utf8.h>
 
 #include "core/TextUtilities.h"
 
@@ -67,10 +69,41 @@ template <typename T> int CompareOptional(const std::optional<T>& a, const std::
   return *a < *b ? -1 : 1;
 }
 
+unsigned char FoldAscii(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// The sign of CompareNoCase(a, b) for valid UTF-8, without converting to UTF-16 where the
+// answer is plain: up to the first difference the two texts have the same UTF-8 structure, so a
+// difference between two ASCII bytes is a difference between two UTF-16 units at the same
+// index, and a text that ends before a non-NUL byte of the other is the smaller. Every other case
+// goes to CompareNoCase.
+int CompareSeries(const std::string& a, const std::string& b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned char x = a[i];
+    const unsigned char y = b[i];
+    if (x == y || FoldAscii(x) == FoldAscii(y))
+      continue;
+    if (x >= 0x80 || y >= 0x80)
+      return CompareNoCase(a, b);
+    return FoldAscii(x) - FoldAscii(y);
+  }
+  if (a.size() == b.size())
+    return 0;
+  const char next = a.size() > b.size() ? a[common] : b[common];
+  if (next == '\0')
+    return CompareNoCase(a, b);
+  return a.size() > b.size() ? 1 : -1;
+}
+
 } // namespace
 
 SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
   series = displayName = fileName;
+  // The series is a prefix of the file name ending before an ASCII character, so it is valid
+  // when the file name is.
+  seriesIsUtf8 = utf8::is_valid(fileName.begin(), fileName.end());
   boost::smatch match;
   bool matched = false;
   try {
@@ -101,7 +134,8 @@ SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
 }
 
 bool SeriesName::operator<(const SeriesName& other) const {
-  int order = CompareNoCase(series, other.series);
+  int order = seriesIsUtf8 && other.seriesIsUtf8 ? CompareSeries(series, other.series)
+                                                 : CompareNoCase(series, other.series);
   if (order == 0)
     order = CompareOptional(volume, other.volume);
   if (order == 0)

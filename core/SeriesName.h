@@ -36,6 +36,8 @@ private:
   std::optional<int> volume;
   std::optional<int> part;
   std::optional<double> issue;
+  // Whether series is valid UTF-8, so the ordering may compare it without converting.
+  bool seriesIsUtf8 = true;
 };
 
 } // namespace Quorvanta

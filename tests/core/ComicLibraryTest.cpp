@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,32 @@ TEST(ComicLibraryTest, EveryComicFormatCountsAndOtherFilesAreIgnored) {
       EXPECT_EQ(item->GetExtension(), "cbr");
     }
   }
+}
+
+// Enough comics for the names to be parsed on several threads.
+TEST(ComicLibraryTest, LargeLibraryKeepsEveryItemInItsFolder) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 3000; ++i)
+    files.push_back("f" + std::to_string(i % 3) + "/Series " + std::to_string(i % 40) + " " +
+                    std::to_string(i) + ".cbz");
+  Touch(dir, files);
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  EXPECT_EQ(library.GetItemCount(), 3000);
+  ASSERT_EQ(library.GetRoot().GetSubfolders().size(), 3u);
+  for (const ComicLibraryFolder& folder : library.GetRoot().GetSubfolders()) {
+    EXPECT_EQ(folder.GetItems().size(), 1000u);
+    for (const auto& item : folder.GetItems()) {
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->GetPath(), folder.GetPath() + "/" + item->GetName().GetFileName() + ".cbz");
+    }
+  }
+  const auto& byName = library.GetItemsByName();
+  EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+    return a->GetName() < b->GetName();
+  }));
+  EXPECT_EQ(library.GetSeriesGroups().size(), 40u);
 }
 
 TEST(ComicLibraryTest, ItemsByDateNewestFirst) {

@@ -115,7 +115,9 @@ TEST(SeriesNameTest, SmartSortOrder) {
 }
 
 TEST(SeriesNameTest, EquivalentNamesAreNotLess) {
-  const OrderCase cases[] = {{"Batman 2", "Batman 02"}, {"BATMAN V1 3", "batman v1 3"}};
+  const OrderCase cases[] = {{"Batman 2", "Batman 02"},
+                             {"BATMAN V1 3", "batman v1 3"},
+                             {"\xC3\x89TAT 1", "\xC3\x89tat 1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lower) + " ~ " + c.higher);
     EXPECT_FALSE(Name(c.lower) < Name(c.higher));
