@@ -21,7 +21,6 @@
 
 #include <utf8cpp/utf8.h>
 
-#include "core/ArgumentException.h"
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
 #include "core/ComicFile.h"
@@ -62,15 +61,16 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 // Lists the archive, reads every listed entry, then loads it as a comic (page
 // order and ComicInfo document). Archive errors and names that are not UTF-8
-// are expected; a read never yields more than the entry size cap.
-inline void FuzzArchive(std::string_view input, const char* fileName) {
+// are expected; a read never yields more than the entry size cap. Returns the
+// listed names.
+inline std::list<std::string> FuzzArchive(std::string_view input, const char* fileName) {
   const std::string path = ScratchFolder::Instance().Write(fileName, input);
   const auto comic = Quorvanta::ComicFile::Create(path.c_str());
   std::list<std::string> entries;
   try {
     entries = comic->GetEntries();
   } catch (const Quorvanta::VException&) {
-    return;
+    return entries;
   }
   for (const std::string& name : entries) {
     Quorvanta::VByteArray out;
@@ -87,6 +87,7 @@ inline void FuzzArchive(std::string_view input, const char* fileName) {
   } catch (const Quorvanta::VException&) {
   } catch (const utf8::exception&) {
   }
+  return entries;
 }
 
 inline void FuzzZip(std::string_view input) {
@@ -96,13 +97,16 @@ inline void FuzzZip(std::string_view input) {
 // As FuzzZip; a rar lookup of a name that is not listed also leaves the
 // buffer as it was.
 inline void FuzzRar(std::string_view input) {
-  FuzzArchive(input, "comic.cbr");
+  const char* missing = "\x01not listed";
+  const std::list<std::string> entries = FuzzArchive(input, "comic.cbr");
+  if (std::find(entries.begin(), entries.end(), missing) != entries.end())
+    return;
   const auto comic =
       Quorvanta::ComicFile::Create(ScratchFolder::Instance().File("comic.cbr").c_str());
   Quorvanta::VByteArray out;
   out.Resize(3, 'x');
   try {
-    comic->ReadEntry("\x01not listed", out);
+    comic->ReadEntry(missing, out);
   } catch (const Quorvanta::VException&) {
     return;
   }
