@@ -97,6 +97,9 @@ TEST(CbzComicFileTest, BadInputEndsInTheContainersErrors) {
        unreadable + std::to_string(UNZ_BADZIPFILE)},
       {"zip-size-over-data", zip({{"page.jpg", page, ZipMethod::Stored, std::nullopt, 12}}),
        "page.jpg", page + std::string(2, '\0')},
+      {"zip-size-over-what-the-archive-can-unpack",
+       zip({{"page.jpg", page, ZipMethod::Stored, std::nullopt, 64 * 1024 * 1024}}), "page.jpg",
+       unreadable + std::to_string(UNZ_BADZIPFILE)},
       {"zip-name-not-utf8", zip({{"bad\xFF.jpg", "x"}, {"page.jpg", page}}), "bad\xFF.jpg|page.jpg",
        page},
   };
