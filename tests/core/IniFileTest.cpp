@@ -215,6 +215,7 @@ TEST(IniFileTest, ValuesRoundTrip) {
       {"a\"b", "k=a\"b"},
       {"line1\nline2\r\n", "k=line1%%n%%line2%%r%%%%n%%"},
       {"\n", "k=%%n%%"},
+      {"\nr\n", "k=%%n%%r%%n%%"},
       {"caf\xC3\xA9 ; # [x]", "k=caf\xC3\xA9 ; # [x]"},
   };
   for (const auto& c : cases) {
