@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 
 #include "core/ComicLibrary.h"
 #include "core/SeriesName.h"
+#include "tests/support/core/BenchmarkPairs.h"
 #include "tests/support/core/TestSupport.h"
 
 namespace {
@@ -187,18 +187,6 @@ void SortFloor(benchmark::State& state) {
   }
 }
 
-// Collects the real time per iteration of every run besides the console output.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> milliseconds;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,17 +205,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
   }
-  PairReporter reporter;
+  QuorvantaTest::PairReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-24s %12s %12s %7s\n", "operation", "measured ms", "floor ms", "ratio");
-  for (const auto& [measured, floor] : pairs) {
-    if (!reporter.milliseconds.count(measured) || !reporter.milliseconds.count(floor))
-      continue;
-    const double a = reporter.milliseconds[measured];
-    const double b = reporter.milliseconds[floor];
-    std::printf("%-24s %12.3f %12.3f %7.2f\n", measured.c_str(), a, b, a / b);
-  }
+  reporter.PrintPairs(pairs);
   std::printf("(SeriesName per name: %.3f us)\n",
-              reporter.milliseconds["SeriesName x20000"] * 1000.0 / Files().paths.size());
+              reporter.times["SeriesName x20000"] * 1000.0 / Files().paths.size());
   benchmark::Shutdown();
 }
