@@ -5,11 +5,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUORVANTA_SCREENSHOT_BUILD:-$root/build/screenshots-build}
+jobs=${QUORVANTA_JOBS:-$(nproc)}
 out=$(mkdir -p "${1:-$root/build/screenshots}" && cd "${1:-$root/build/screenshots}" && pwd)
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANTA_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target ComicDesktopScreenshotsTest
+cmake --build "$build" -j "$jobs" --target ComicDesktopScreenshotsTest
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
