@@ -1,7 +1,8 @@
 // Thumbnail of one page: ComicImageReader making a 150 x 150 thumbnail of a 2000 x 3000 JPEG
 // page (quality 90) on its worker thread, beside the floor of QImageReader decoding the same bytes
 // with setScaledSize on the calling thread. The reader's figure covers its whole life: the file
-// read, the thread, the decode and its self-deletion.
+// read, the thread, the decode and its self-deletion. The cost of starting and joining an empty
+// thread is printed beside them: on a loaded machine it is most of the difference.
 
 #include <map>
 #include <string>
@@ -59,16 +60,44 @@ void QImageReaderScaled(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ReaderThumbnail)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(QImageReaderScaled)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// What one worker thread costs by itself on this machine: start and join of an empty thread.
+void ThreadStartJoin(benchmark::State& state) {
+  for (auto _ : state) {
+    QThread* thread = QThread::create([] {});
+    thread->start(QThread::InheritPriority);
+    thread->wait();
+    delete thread;
+  }
+}
 
-// Keeps the mean time per iteration of each benchmark for the ratio line.
+// Medians of several repetitions, so that a burst of load on the machine weighs little.
+BENCHMARK(ReaderThumbnail)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+BENCHMARK(QImageReaderScaled)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+BENCHMARK(ThreadStartJoin)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+
+// Keeps the median time per iteration of each benchmark for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
   }
   std::map<std::string, double> times;
 };
@@ -88,12 +117,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double measured = reporter.times["ReaderThumbnail/min_time:2.000/real_time"];
-  const double floor = reporter.times["QImageReaderScaled/min_time:2.000/real_time"];
+  const double measured = reporter.times["ReaderThumbnail"];
+  const double floor = reporter.times["QImageReaderScaled"];
+  const double thread = reporter.times["ThreadStartJoin"];
   if (measured > 0 && floor > 0)
     std::printf("thumbnail 2000x3000 JPEG q90 -> 150x150: ComicImageReader %.3f ms, "
-                "QImageReader floor %.3f ms, ratio %.3f\n",
-                measured, floor, measured / floor);
+                "QImageReader floor %.3f ms, ratio %.3f (medians; an empty thread's start and "
+                "join alone: %.3f ms)\n",
+                measured, floor, measured / floor, thread);
   benchmark::Shutdown();
   return 0;
 }

@@ -117,14 +117,17 @@ TEST_F(ComicImageReaderTest, EveryFailureGivesNoSuccessAndNoImage) {
   EXPECT_FALSE(missingEntry.success);
 }
 
-TEST_F(ComicImageReaderTest, BytesThatAreNoImageGiveSuccessAndANullImage) {
+TEST_F(ComicImageReaderTest, BytesThatDoNotDecodeGiveSuccessAndANullImage) {
   const std::string comic = folder.File("comic.cbz");
-  QuorvantaTest::BuildZip(comic, {{"page.jpg", "not a picture at all"}});
-  for (const int max : {-1, 150}) {
-    const Result result = Read(comic, nullptr, max, max);
-    EXPECT_TRUE(result.success);
-    ASSERT_TRUE(result.image);
-    EXPECT_TRUE(result.image->isNull());
+  QuorvantaTest::BuildZip(comic, {{"a.jpg", "not a picture at all"},
+                                  {"b.bmp", QuorvantaTest::OversizedBmpHeader().toStdString()}});
+  for (const char* entry : {"a.jpg", "b.bmp"}) {
+    for (const int max : {-1, 150}) {
+      const Result result = Read(comic, entry, max, max);
+      EXPECT_TRUE(result.success) << entry;
+      ASSERT_TRUE(result.image) << entry;
+      EXPECT_TRUE(result.image->isNull()) << entry << " at " << max;
+    }
   }
 }
 

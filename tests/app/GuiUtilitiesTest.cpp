@@ -29,25 +29,6 @@ Quorvanta::VByteArray Buffer(const QByteArray& bytes) {
   return buffer;
 }
 
-// A BMP header that declares a 30000 x 30000 picture (3.6 GB decoded) without its pixels.
-QByteArray OversizedBmpHeader() {
-  QByteArray header(54, '\0');
-  const auto put32 = [&](int offset, quint32 value) {
-    for (int i = 0; i < 4; ++i)
-      header[offset + i] = char((value >> (8 * i)) & 0xff);
-  };
-  header[0] = 'B';
-  header[1] = 'M';
-  put32(2, 54);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 30000);
-  put32(22, 30000);
-  header[26] = 1;
-  header[28] = 32;
-  return header;
-}
-
 TEST(ProcessObjects, ExistBeforeMainWithTheNamesSet) {
   EXPECT_EQ(QCoreApplication::applicationName(), "Quorvanta");
   EXPECT_EQ(QCoreApplication::organizationName(), "Tolvenex");
@@ -130,7 +111,7 @@ TEST(LoadPixmap, BadBytesGiveANullPixmap) {
 
 TEST(LoadPixmap, AnImageOverTheAllocationLimitIsRefused) {
   ASSERT_GT(QImageReader::allocationLimit(), 0);
-  EXPECT_TRUE(LoadPixmap(Buffer(OversizedBmpHeader()), 150, 150).isNull());
+  EXPECT_TRUE(LoadPixmap(Buffer(QuorvantaTest::OversizedBmpHeader()), 150, 150).isNull());
 }
 
 TEST(LoadPixmap, AVeryWideStripStillYieldsAPixmapInsideTheBox) {

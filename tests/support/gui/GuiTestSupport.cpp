@@ -32,6 +32,24 @@ void WriteImageFile(const QString& path, int width, int height, const char* form
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray OversizedBmpHeader() {
+  QByteArray header(54, '\0');
+  const auto put32 = [&](int offset, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+      header[offset + i] = char((value >> (8 * i)) & 0xff);
+  };
+  header[0] = 'B';
+  header[1] = 'M';
+  put32(2, 54);     // file size
+  put32(10, 54);    // pixel data offset
+  put32(14, 40);    // info header size
+  put32(18, 30000); // width
+  put32(22, 30000); // height
+  header[26] = 1;   // planes
+  header[28] = 32;  // bits per pixel
+  return header;
+}
+
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {

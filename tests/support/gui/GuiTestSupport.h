@@ -17,6 +17,10 @@ QByteArray MakeImageBytes(int width, int height, const char* format, int quality
 void WriteImageFile(const QString& path, int width, int height, const char* format,
                     int quality = -1);
 
+// The header of a BMP image that declares 30000 x 30000 pixels (3.6 GB decoded) and holds none:
+// the toolkit's image allocation limit refuses it.
+QByteArray OversizedBmpHeader();
+
 // Processes events until `condition` holds or `timeoutMs` passed; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
