@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <locale.h>
+#include <sys/stat.h>
 
 #include "core/ArgumentException.h"
 #include "core/AtomicFileWriter.h"
@@ -82,7 +83,9 @@ std::string FormatDouble(double value) {
 IniFile::IniFile(const char* path) {
   std::fstream stream;
   OpenFileStream(stream, path, std::ios::in | std::ios::binary);
-  if (!stream.is_open())
+  struct stat info {};
+  // A folder opens as a stream here but cannot be read as a file.
+  if (!stream.is_open() || stat(path, &info) != 0 || S_ISDIR(info.st_mode))
     throw IOException("The file could not be opened for read.");
   std::string content;
   char chunk[65536];

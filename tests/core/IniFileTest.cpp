@@ -282,11 +282,13 @@ TEST(IniFileTest, BadSectionsAndNamesThrowWithoutChanges) {
 
 TEST(IniFileTest, UnreadableAndUnwritableFilesThrow) {
   TempDir dir;
-  try {
-    IniFile file(dir.File("missing.ini").c_str());
-    ADD_FAILURE() << "no exception";
-  } catch (const Quorvanta::IOException& error) {
-    EXPECT_STREQ(error.what(), "The file could not be opened for read.");
+  for (const std::string& path : {dir.File("missing.ini"), dir.Path()}) {
+    try {
+      IniFile file(path.c_str());
+      ADD_FAILURE() << "no exception for " << path;
+    } catch (const Quorvanta::IOException& error) {
+      EXPECT_STREQ(error.what(), "The file could not be opened for read.");
+    }
   }
   IniFile file;
   file.SetValue("S", "k", "v");
