@@ -20,8 +20,13 @@ QString GetDataDirectory() {
   return directory;
 }
 
+namespace {
+const char* const VersionText = "v2.51";
+const char* const BuildText = "4";
+} // namespace
+
 QString GetVersionString() {
-  return QStringLiteral("v2.51") + QStringLiteral("-") + "4";
+  return QString::fromLatin1(VersionText) + QLatin1Char('-') + QString::fromLatin1(BuildText);
 }
 
 bool IsWidePage(const QPixmap& page) {
