@@ -350,9 +350,9 @@ void ComicDesktop::OpenComic(std::string path, int page) {
   try {
     OpenComicChecked(path, page);
   } catch (const Quorvanta::VException& error) {
-    QMessageBox::critical(this, tr("Open"), FromStdString(error.what()));
+    ShowOpenError(FromStdString(error.what()));
   } catch (const std::exception& error) {
-    QMessageBox::critical(this, tr("Open"), QString::fromLocal8Bit(error.what()));
+    ShowOpenError(QString::fromLocal8Bit(error.what()));
   }
 }
 
@@ -360,14 +360,13 @@ void ComicDesktop::OpenComicChecked(const std::string& path, int page) {
   const int format =
       Quorvanta::ComicFile::DetectFormat(Quorvanta::GetFileExtension(path.c_str()).c_str());
   if (format == Quorvanta::ComicFormat::Unknown) {
-    QMessageBox::critical(this, tr("Open"),
-                          tr("The specified file is not a recognized comic file."));
+    ShowOpenError(tr("The specified file is not a recognized comic file."));
     return;
   }
   const QString comicPath = FromStdString(path);
   const QFileInfo file(comicPath);
   if (!file.isFile()) { // missing, a folder, or not a regular file (a FIFO would block reading)
-    QMessageBox::critical(this, tr("Open"), tr("The file no longer exists."));
+    ShowOpenError(tr("The file no longer exists."));
     return;
   }
 
@@ -385,6 +384,12 @@ void ComicDesktop::OpenComicChecked(const std::string& path, int page) {
   if (page >= 0)
     view->GoToPage(page);
   recentMenu->AddRecent(path);
+}
+
+void ComicDesktop::ShowOpenError(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, tr("Open"), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText); // a core message may quote a file name
+  box.exec();
 }
 
 bool ComicDesktop::IsComicOpen(const QString& path) const {

@@ -99,6 +99,7 @@ private:
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   void RunKeyCommand(KeyAction action);
+  void ShowOpenError(const QString& text);
 
   QMainWindow* subWindow = nullptr;
   boost::signals2::scoped_connection showFullPathConnection;
