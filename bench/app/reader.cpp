@@ -8,6 +8,10 @@
 //
 //   bench_reader [--pages N] [--repeat N]
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +25,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -142,17 +145,40 @@ int MemoryChild(const char* path) {
   return 0;
 }
 
-double RunChild(const QStringList& arguments, QByteArray& output) {
-  QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+// Starts this program again with `arguments` (posix_spawn, so the size of this process does not
+// slow the start), returns the milliseconds until its first output line and collects its output.
+double RunChild(const std::vector<std::string>& arguments, QByteArray& output) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0)
+    return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   QElapsedTimer timer;
   timer.start();
-  child.start(QCoreApplication::applicationFilePath(), arguments);
-  child.waitForReadyRead(600000);
-  const double elapsed = timer.nsecsElapsed() / 1e6;
-  child.waitForFinished(600000);
-  output = child.readAllStandardOutput();
-  return elapsed;
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  double firstLine = -1;
+  output.clear();
+  char buffer[4096];
+  ssize_t count = 0;
+  while (spawned == 0 && (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+    output.append(buffer, count);
+    if (firstLine < 0 && output.contains('\n'))
+      firstLine = timer.nsecsElapsed() / 1e6;
+  }
+  close(pipeEnds[0]);
+  if (spawned == 0)
+    waitpid(child, nullptr, 0);
+  return firstLine;
 }
 
 } // namespace
@@ -300,13 +326,13 @@ int main(int argc, char** argv) {
   QByteArray output;
   std::vector<double> starts;
   for (int i = 0; i < 3; ++i)
-    starts.push_back(RunChild({"--first-page", QString::fromStdString(comicPath)}, output));
+    starts.push_back(RunChild({"--first-page", comicPath}, output));
   std::printf("%-34s %9.1f ms   (process start to first page painted in a tab)\n",
               "first page from process start", Median(starts));
 
   const std::string bigPath = dir.filePath("reader200.cbz").toStdString();
   BuildComic(bigPath, 200, 8);
-  RunChild({"--memory", QString::fromStdString(bigPath)}, output);
+  RunChild({"--memory", bigPath}, output);
   const QList<QByteArray> fields = output.trimmed().split(' ');
   if (fields.size() == 3)
     std::printf("%-34s %9.1f MiB  (%s thumbnails, filled in %s ms)\n",
