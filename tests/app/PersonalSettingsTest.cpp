@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "app/Configuration.h"
@@ -213,6 +214,19 @@ TEST_F(PersonalSettingsTest, DuplicateLibrariesAreReportedKeptAndReplacedByTheDe
   EXPECT_TRUE(config.GetLibraries().empty());
   EXPECT_EQ(ReadFile(backup), original);
   EXPECT_EQ(ReadFile(file), "; my settings\n" + FirstStartFile + "[VLibraries]\n");
+}
+
+TEST_F(PersonalSettingsTest, ARejectedFileThatCannotBeKeptIsNotWrittenOver) {
+  const std::string original =
+      WithSettings("VLibraries=2\n") + "[VLibraries]\nName0=A\nPath0=/a\nName1=a\nPath1=/b\n";
+  WriteFile(file, original);
+  const QString blocked = QString::fromStdString(backup);
+  ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+  LoadPersonalSettings();
+  EXPECT_EQ(watcher.Titles(), QStringList{"Load"});
+  EXPECT_TRUE(config.GetLibraries().empty()) << "the defaults are in force";
+  EXPECT_EQ(ReadFile(file), original);
+  QDir(blocked).removeRecursively();
 }
 
 TEST_F(PersonalSettingsTest, AnUnreadableFileIsReportedKeptAndReplaced) {
