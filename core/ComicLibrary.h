@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -21,9 +23,8 @@ namespace Quorvanta {
 // listing.
 //
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
-// subfolder, one SeriesName parse per comic and the sorts. The names are parsed on up to eight
-// short-lived worker threads when a library holds thousands of comics (the pattern match is most
-// of a scan's time); Refresh returns when they are done. One thread at a time uses a library.
+// subfolder, one SeriesName parse per comic and the sorts; about twice a bare walk of the same
+// tree. One thread at a time uses a library (the GUI thread).
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;
@@ -45,9 +46,10 @@ public:
   std::vector<ComicLibraryFolder> GetSeriesGroups() const;
 
 private:
-  struct Scan;
-  // Builds the folder tree below `folder` with empty item slots that `scan` records.
-  void ScanFolder(ComicLibraryFolder& folder, Scan& scan);
+  // Scans `folder` and everything below it. `ancestors`: (device, inode) of the folders being
+  // scanned, outermost first.
+  void ScanFolder(ComicLibraryFolder& folder,
+                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors);
 
   std::string rootPath;
   ComicLibraryFolder root;

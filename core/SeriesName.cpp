@@ -27,6 +27,30 @@ const boost::regex& CompiledPattern() {
   return pattern;
 }
 
+constexpr std::string_view whiteSpace = " \t\n\v\f\r";
+
+// Where matching may start without changing the result, which saves most of the matcher's work.
+// After the lazy base, the pattern consumes only white space, "-", "#", ".", digits and the
+// letters of its volume, issue and part words, except inside one final parenthesised text
+// (without nested parentheses) that only white space may follow. So it cannot match any suffix
+// that holds another character before that final text: the base always takes everything up to
+// the last such character, and matching may start at that character, which then stands in for
+// the base's first character. Returns 0 when there is none.
+size_t MatchStart(const std::string& name) {
+  constexpr std::string_view consumable = " \t\n\v\f\r-#.0123456789vVoOlLuUmMeEiIsSpPtTaArR";
+  size_t limit = name.size();
+  const size_t last = name.find_last_not_of(whiteSpace);
+  if (last != std::string::npos && last > 0 && name[last] == ')') {
+    const size_t open = name.find_last_of("()", last - 1);
+    if (open != std::string::npos && name[open] == '(' && open + 1 < last)
+      limit = open;
+  }
+  for (size_t i = limit; i-- > 0;)
+    if (consumable.find(name[i]) == std::string_view::npos)
+      return i;
+  return 0;
+}
+
 std::string FileNameOf(const char* path) {
   std::string name = path;
   for (const char separator : {'/', '\\'}) {
@@ -104,17 +128,19 @@ SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
   // The series is a prefix of the file name ending before an ASCII character, so it is valid
   // when the file name is.
   seriesIsUtf8 = utf8::is_valid(fileName.begin(), fileName.end());
+  const size_t start = MatchStart(fileName);
   boost::smatch match;
   bool matched = false;
   try {
-    matched = boost::regex_match(fileName, match, CompiledPattern());
+    matched =
+        boost::regex_match(fileName.cbegin() + start, fileName.cend(), match, CompiledPattern());
   } catch (const std::runtime_error&) {
     // The matcher's complexity or memory bound: treated as no match.
   }
   if (!matched)
     return;
 
-  series = TrimWhiteSpace(match["base"].str());
+  series = TrimWhiteSpace(fileName.substr(0, start) + match["base"].str());
   displayName = series;
   const std::string volumeText = TrimWhiteSpace(match["volume"].str());
   const std::string issueText = TrimWhiteSpace(match["issue"].str());

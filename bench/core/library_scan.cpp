@@ -1,8 +1,9 @@
 // Library scan benchmark: ComicLibrary::Refresh over a generated tree of 20,000 empty comic files
 // in 400 folders, beside its floor, a bare recursive opendir/readdir/stat walk of the same tree
-// measured in the same run. Also SeriesName construction per name beside one match of the
-// compiled pattern alone, and sorting 20,000 names in smart-sort order beside a byte-wise sort of
-// the same file names.
+// measured in the same run. Also SeriesName construction per name beside one plain match of the
+// compiled pattern against the whole file name (a reference, not a floor: the parser starts its
+// match past the text that cannot change the result, so it does less), and sorting 20,000 names
+// in smart-sort order beside a byte-wise sort of the same file names.
 
 #include <benchmark/benchmark.h>
 
@@ -144,7 +145,7 @@ void ConstructNames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Files().paths.size()));
 }
 
-// One match of the compiled pattern per file name: the cost the parser cannot avoid.
+// One plain match of the compiled pattern against each whole file name.
 void MatchFloor(benchmark::State& state) {
   boost::regex pattern;
   pattern.imbue(std::locale::classic());
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
   Files();
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"Refresh", "Refresh floor: opendir/readdir/stat walk"},
-      {"SeriesName x20000", "SeriesName floor: pattern match x20000"},
+      {"SeriesName x20000", "SeriesName ref: whole-name match x20000"},
       {"Sort 20000 SeriesNames", "Sort floor: 20000 byte-wise strings"},
   };
   const std::vector<void (*)(benchmark::State&)> functions = {Refresh,    WalkFloor, ConstructNames,

@@ -113,7 +113,6 @@ TEST(ComicLibraryTest, EveryComicFormatCountsAndOtherFilesAreIgnored) {
   }
 }
 
-// Enough comics for the names to be parsed on several threads.
 TEST(ComicLibraryTest, LargeLibraryKeepsEveryItemInItsFolder) {
   TempDir dir;
   std::vector<std::string> files;

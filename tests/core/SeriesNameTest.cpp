@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <locale>
+#include <random>
+#include <sstream>
 #include <string>
 
+#include <boost/regex.hpp>
+
 #include "core/SeriesName.h"
+#include "core/TextUtilities.h"
 
 using Quorvanta::SeriesName;
 
@@ -86,6 +93,49 @@ TEST(SeriesNameTest, NameThatDefeatsTheMatcherKeepsWholeFileName) {
 // The name of a comic file called `fileName` (the extension is cut first).
 SeriesName Name(const std::string& fileName) {
   return SeriesName((fileName + ".cbz").c_str());
+}
+
+// The parser starts matching late where the part before cannot change the result; the results
+// must equal those of one plain match of the whole file name. Oracle: the pattern compiled here,
+// the display name written with a stream.
+TEST(SeriesNameTest, ResultsEqualAPlainMatchOfTheWholeName) {
+  boost::regex pattern;
+  pattern.imbue(std::locale::classic());
+  pattern.assign(SeriesName::Pattern);
+  const char* const tokens[] = {
+      "Batman", "X-Men", "Vol", "vol",      "V",     "v",  "VO", "volume", "Pt",        "Part",
+      "p",      "P",     "#",   "Iss",      "issue", "i",  "I",  "2",      "012",       "1.5",
+      "2099",   "07.",   " ",   "  ",       " - ",   "-",  ".",  "(2012)", "(digital)", "(a(b)",
+      ")",      "(",     "()",  "\xC3\x84", "\n",    "\t", "of", "12a"};
+  std::mt19937 random(5);
+  for (int n = 0; n < 4000; ++n) {
+    std::string fileName;
+    for (int count = 1 + static_cast<int>(random() % 8); count > 0; --count)
+      fileName += tokens[random() % std::size(tokens)];
+    fileName = Quorvanta::TrimWhiteSpace(fileName);
+    if (fileName.find("   ") != std::string::npos) // stay clear of the complexity bound
+      continue;
+    SCOPED_TRACE(fileName);
+    std::string series = fileName;
+    std::string display = fileName;
+    boost::smatch match;
+    if (boost::regex_match(fileName, match, pattern)) {
+      series = display = Quorvanta::TrimWhiteSpace(match["base"].str());
+      std::ostringstream suffix;
+      suffix.imbue(std::locale::classic());
+      if (match["volume"].matched)
+        suffix << " V" << std::stoi(match["volume"].str());
+      if (match["part"].matched)
+        suffix << " P" << std::stoi(match["part"].str());
+      if (match["issue"].matched)
+        suffix << " #" << std::stod(match["issue"].str());
+      display += suffix.str();
+    }
+    const SeriesName name((fileName + ".cbz").c_str());
+    ASSERT_EQ(name.GetFileName(), fileName);
+    EXPECT_EQ(name.GetSeries(), series);
+    EXPECT_EQ(name.GetDisplayName(), display);
+  }
 }
 
 struct OrderCase {
