@@ -53,13 +53,15 @@ void ModalDialogWatcher::Poll() {
     Answer(dialog);
 }
 
+ModalDialogWatcher::Dialog& ModalDialogWatcher::Record(QDialog* dialog) {
+  Dialog& seen = dialogs.emplace_back();
+  seen.className = QString::fromLatin1(dialog->metaObject()->className());
+  seen.title = dialog->windowTitle();
+  return seen;
+}
+
 void ModalDialogWatcher::Answer(QMessageBox* box) {
-  // A box that is still closing after its answer is not answered twice.
-  if (box == lastAnswered && !box->isVisible())
-    return;
-  Dialog seen;
-  seen.className = QString::fromLatin1(box->metaObject()->className());
-  seen.title = box->windowTitle();
+  Dialog& seen = Record(box);
   seen.text = box->text();
   seen.informativeText = box->informativeText();
   seen.icon = box->icon();
@@ -73,8 +75,6 @@ void ModalDialogWatcher::Answer(QMessageBox* box) {
     answer = button ? box->standardButton(button) : QMessageBox::NoButton;
   }
   seen.pressed = answer;
-  dialogs.push_back(seen);
-  lastAnswered = box;
   if (button != nullptr)
     button->click();
   else
@@ -82,13 +82,7 @@ void ModalDialogWatcher::Answer(QMessageBox* box) {
 }
 
 void ModalDialogWatcher::Answer(QDialog* dialog) {
-  if (dialog == lastAnswered && !dialog->isVisible())
-    return;
-  Dialog seen;
-  seen.className = QString::fromLatin1(dialog->metaObject()->className());
-  seen.title = dialog->windowTitle();
-  dialogs.push_back(seen);
-  lastAnswered = dialog;
+  Record(dialog);
   if (dialogHandler)
     dialogHandler(dialog);
   else

@@ -64,6 +64,7 @@ public:
 
 private:
   void Poll();
+  Dialog& Record(QDialog* dialog);
   void Answer(QMessageBox* box);
   void Answer(QDialog* dialog);
   void Answer(class QMenu* menu);
@@ -74,7 +75,6 @@ private:
   QString menuChoice;
   std::vector<Dialog> dialogs;
   std::vector<Menu> menus;
-  QObject* lastAnswered = nullptr;
 };
 
 } // namespace QuorvantaTest
