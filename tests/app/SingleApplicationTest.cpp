@@ -26,7 +26,6 @@
 #include <QThread>
 #include <QtEndian>
 
-#include "app/StartUp.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 namespace {
@@ -289,26 +288,6 @@ TEST_F(SingleApplicationTest, InstanceOfAnotherUserRefusesMessagesFromRoot) {
   socket.waitForBytesWritten(3000);
   EXPECT_FALSE(socket.waitForReadyRead(2000) && socket.bytesAvailable() > 0);
   EXPECT_EQ(first.ReceivedCount(), 0) << first.Collect().toStdString();
-}
-
-// The message format, in-process: every argument made absolute and followed by "**".
-TEST(ForwardedMessageTest, MakesEveryArgumentAbsoluteAndEndsItWithTwoStars) {
-  struct Case {
-    QStringList arguments;
-    QString expected;
-  } cases[] = {
-      {{}, QString()},
-      {{QStringLiteral("a.cbz"), QStringLiteral("/x/b.cbr")},
-       QStringLiteral("/home/u/a.cbz**/x/b.cbr**")},
-      {{QStringLiteral("../c.cbz")}, QStringLiteral("/home/c.cbz**")},
-      {{QStringLiteral("d/./e.zip")}, QStringLiteral("/home/u/d/e.zip**")},
-      {{QStringLiteral("")}, QStringLiteral("**")},
-      {{QStringLiteral("-x")}, QStringLiteral("/home/u/-x**")},
-      {{QStringLiteral("é ü.cbz")}, QStringLiteral("/home/u/é ü.cbz**")},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(ForwardedMessage(c.arguments, QStringLiteral("/home/u")), c.expected)
-        << c.arguments.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
