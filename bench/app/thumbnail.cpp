@@ -1,11 +1,15 @@
 // Thumbnail of one page: ComicImageReader making a 150 x 150 thumbnail of a 2000 x 3000 JPEG
 // page (quality 90) on its worker thread, beside the floor of QImageReader decoding the same bytes
 // with setScaledSize on the calling thread. The reader's figure covers its whole life: the file
-// read, the thread, the decode and its self-deletion. The cost of starting and joining an empty
-// thread is printed beside them: on a loaded machine it is most of the difference.
+// read, the thread, the decode and its self-deletion. Each iteration runs the reader, the floor
+// and a bare thread start and join one after the other, so that a change of load on the machine
+// weighs on both figures alike; the medians are compared.
 
-#include <map>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -24,83 +28,84 @@
 
 namespace {
 
+const QSize Thumbnail(100, 150);
 QByteArray pageBytes;
 std::string pagePath;
 
-void ReaderThumbnail(benchmark::State& state) {
-  for (auto _ : state) {
-    auto* reader = new ComicImageReader(pagePath.c_str(), nullptr, 150, 150);
-    QPointer<ComicImageReader> alive(reader);
-    QSize size;
-    QObject::connect(reader, &ComicImageReader::ReadComplete,
-                     [&](ComicImageReader*, bool, QImage* image) {
-                       size = image ? image->size() : QSize();
-                       delete image;
-                     });
-    reader->start(QThread::InheritPriority);
-    while (alive)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (size != QSize(100, 150))
-      state.SkipWithError("unexpected thumbnail size");
-  }
+// The reader's whole life: made, started, its result taken, deleted.
+bool ReaderThumbnail() {
+  auto* reader = new ComicImageReader(pagePath.c_str(), nullptr, 150, 150);
+  QPointer<ComicImageReader> alive(reader);
+  QSize size;
+  QObject::connect(reader, &ComicImageReader::ReadComplete,
+                   [&](ComicImageReader*, bool, QImage* image) {
+                     size = image ? image->size() : QSize();
+                     delete image;
+                   });
+  reader->start(QThread::InheritPriority);
+  while (alive)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return size == Thumbnail;
 }
 
-void QImageReaderScaled(benchmark::State& state) {
-  for (auto _ : state) {
-    QByteArray data = pageBytes;
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    const double factor = std::min(150.0 / full.width(), 150.0 / full.height());
-    reader.setScaledSize(QSize(int(factor * full.width()), int(factor * full.height())));
-    const QImage image = reader.read();
-    if (image.size() != QSize(100, 150))
-      state.SkipWithError("unexpected thumbnail size");
-    benchmark::DoNotOptimize(image.constBits());
-  }
+bool QImageReaderScaled() {
+  QByteArray data = pageBytes;
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
+  const QSize full = reader.size();
+  const double factor = std::min(150.0 / full.width(), 150.0 / full.height());
+  reader.setScaledSize(QSize(int(factor * full.width()), int(factor * full.height())));
+  const QImage image = reader.read();
+  benchmark::DoNotOptimize(image.constBits());
+  return image.size() == Thumbnail;
 }
 
-// What one worker thread costs by itself on this machine: start and join of an empty thread.
-void ThreadStartJoin(benchmark::State& state) {
-  for (auto _ : state) {
-    QThread* thread = QThread::create([] {});
-    thread->start(QThread::InheritPriority);
-    thread->wait();
-    delete thread;
-  }
+// What one worker thread costs by itself on this machine.
+bool BareThread() {
+  QThread* thread = QThread::create([] {});
+  thread->start(QThread::InheritPriority);
+  thread->wait();
+  delete thread;
+  return true;
 }
 
-// Medians of several repetitions, so that a burst of load on the machine weighs little.
-BENCHMARK(ReaderThumbnail)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly();
-BENCHMARK(QImageReaderScaled)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly();
-BENCHMARK(ThreadStartJoin)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly();
+template <typename Operation> double Milliseconds(Operation operation, bool& ok) {
+  const auto start = std::chrono::steady_clock::now();
+  ok = operation() && ok;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
-// Keeps the median time per iteration of each benchmark for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void ThumbnailBesideFloor(benchmark::State& state) {
+  std::vector<double> reader, floor, thread;
+  bool ok = true;
+  for (auto _ : state) {
+    reader.push_back(Milliseconds(ReaderThumbnail, ok));
+    floor.push_back(Milliseconds(QImageReaderScaled, ok));
+    thread.push_back(Milliseconds(BareThread, ok));
   }
-  std::map<std::string, double> times;
-};
+  if (!ok) {
+    state.SkipWithError("unexpected thumbnail size");
+    return;
+  }
+  const double readerMedian = Median(reader);
+  const double floorMedian = Median(floor);
+  state.counters["reader_ms"] = readerMedian;
+  state.counters["floor_ms"] = floorMedian;
+  state.counters["thread_ms"] = Median(thread);
+  state.counters["ratio"] = readerMedian / floorMedian;
+  std::printf("thumbnail 2000x3000 JPEG q90 -> 150x150 (medians of %zu pairs): ComicImageReader "
+              "%.3f ms, QImageReader floor %.3f ms, ratio %.3f; a bare thread's start and join "
+              "%.3f ms\n",
+              reader.size(), readerMedian, floorMedian, readerMedian / floorMedian, Median(thread));
+}
+
+BENCHMARK(ThumbnailBesideFloor)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -115,16 +120,7 @@ int main(int argc, char** argv) {
   file.close();
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double measured = reporter.times["ReaderThumbnail"];
-  const double floor = reporter.times["QImageReaderScaled"];
-  const double thread = reporter.times["ThreadStartJoin"];
-  if (measured > 0 && floor > 0)
-    std::printf("thumbnail 2000x3000 JPEG q90 -> 150x150: ComicImageReader %.3f ms, "
-                "QImageReader floor %.3f ms, ratio %.3f (medians; an empty thread's start and "
-                "join alone: %.3f ms)\n",
-                measured, floor, measured / floor, thread);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }
