@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +21,7 @@
 
 #include "core/ComicFile.h"
 #include "core/Utf8LocaleGuard.h"
+#include "tests/support/core/BenchmarkPairs.h"
 #include "tests/support/core/Rar4Builder.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
@@ -121,18 +121,6 @@ void RarFloor(benchmark::State& state, bool read) {
   }
 }
 
-// Collects the real time per iteration of every run besides the console output.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> milliseconds;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,15 +145,8 @@ int main(int argc, char** argv) {
   add(pairs[2].second, [](benchmark::State& s) { RarFloor(s, false); });
   add(pairs[3].first, [](benchmark::State& s) { ReadPages(s, Files().cbr); });
   add(pairs[3].second, [](benchmark::State& s) { RarFloor(s, true); });
-  PairReporter reporter;
+  QuorvantaTest::PairReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-26s %12s %12s %7s\n", "operation", "measured ms", "floor ms", "ratio");
-  for (const auto& [measured, floor] : pairs) {
-    if (!reporter.milliseconds.count(measured) || !reporter.milliseconds.count(floor))
-      continue;
-    const double a = reporter.milliseconds[measured];
-    const double b = reporter.milliseconds[floor];
-    std::printf("%-26s %12.3f %12.3f %7.2f\n", measured.c_str(), a, b, a / b);
-  }
+  reporter.PrintPairs(pairs);
   benchmark::Shutdown();
 }
