@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -64,9 +65,18 @@ std::list<std::string> SplitLines(const std::string& content) {
   return lines;
 }
 
-// strtod in the "C" locale, whatever locale the process has set.
+// strtod in the "C" locale, whatever locale the process has set, for decimal numbers only: a text
+// that starts with "inf", "nan" or "0x" reads as 0.
 double ParseLeadingDouble(const std::string& text) {
   static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+  std::size_t start = text.find_first_not_of(whiteSpace);
+  if (start != std::string::npos && (text[start] == '+' || text[start] == '-'))
+    ++start;
+  const bool decimal =
+      start < text.size() &&
+      (text[start] == '.' || std::isdigit(static_cast<unsigned char>(text[start])));
+  if (!decimal || text.compare(start, 2, "0x") == 0 || text.compare(start, 2, "0X") == 0)
+    return 0.0;
   return strtod_l(text.c_str(), nullptr, classic);
 }
 

@@ -124,8 +124,9 @@ TEST(IniFileTest, GetValueReadsPairsOfTheSection) {
 
 TEST(IniFileTest, TypedGetters) {
   TempDir dir;
-  const IniFile file = Load(dir, "[N]\nmixed=12abc\nword=abc\nempty=\nneg= -7\nbig=99999999999\n"
-                                 "half=1.5\nexp=2.5e3xyz\ncomma=1,5\n");
+  const IniFile file =
+      Load(dir, "[N]\nmixed=12abc\nword=abc\nempty=\nneg= -7\nbig=99999999999\n"
+                "half=1.5\nexp=2.5e3xyz\ncomma=1,5\nhex=0x1A\ninf=-inf\nnan=nan\n");
   const struct {
     const char* name;
     bool found;
@@ -135,6 +136,7 @@ TEST(IniFileTest, TypedGetters) {
       {"mixed", true, 12, 12},   {"word", true, 0, 0},   {"empty", false, 42, 42},
       {"absent", false, 42, 42}, {"neg", true, -7, -7},  {"big", true, INT32_MAX, 99999999999.0},
       {"half", true, 1, 1.5},    {"exp", true, 2, 2500}, {"comma", true, 1, 1},
+      {"hex", true, 0, 0},       {"inf", true, 0, 0},    {"nan", true, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
