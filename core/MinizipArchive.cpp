@@ -145,8 +145,8 @@ Lookup FindInCentralDirectory(const std::string& path, std::string_view wanted, 
   const std::string directory = ReadAt(file.get(), endPosition - directorySize, directorySize);
   if (directory.size() != directorySize)
     return Lookup::Unknown;
-  for (std::size_t at = 0;
-       at + headerSize <= directory.size() && Little(directory, at, 4) == 0x02014b50;) {
+  std::size_t at = 0;
+  while (at + headerSize <= directory.size() && Little(directory, at, 4) == 0x02014b50) {
     const std::size_t nameSize = Little(directory, at + 28, 2);
     if (at + headerSize + nameSize > directory.size())
       break;
@@ -156,7 +156,9 @@ Lookup FindInCentralDirectory(const std::string& path, std::string_view wanted, 
     }
     at += headerSize + nameSize + Little(directory, at + 30, 2) + Little(directory, at + 32, 2);
   }
-  return Lookup::Missing;
+  // Headers that do not fill the block exactly (zip64 end records between the directory and
+  // the end record, damage): minizip's walk decides.
+  return at == directory.size() ? Lookup::Missing : Lookup::Unknown;
 }
 
 // Walks minizip's central directory to the first entry whose name matches `wanted`.
@@ -177,8 +179,15 @@ bool WalkToEntry(void* archive, std::string_view wanted) {
 bool LocateEntry(void* archive, const std::string& path, std::string_view wanted) {
   ZPOS64_T offset = 0;
   switch (FindInCentralDirectory(path, wanted, offset)) {
-  case Lookup::Found:
-    return unzSetOffset64(archive, offset) == UNZ_OK;
+  case Lookup::Found: {
+    // The block was read where minizip may not see the directory: check the name it finds there.
+    unz_file_info64 info;
+    std::string name;
+    if (unzSetOffset64(archive, offset) == UNZ_OK && CurrentEntry(archive, info, name) == UNZ_OK &&
+        EqualsFoldingAscii(name, wanted))
+      return true;
+    break;
+  }
   case Lookup::Missing:
     return false;
   case Lookup::Unknown:

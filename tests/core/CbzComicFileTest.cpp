@@ -120,3 +120,47 @@ TEST(CbzComicFileTest, ArchivesWithZip64RecordsAreReadThroughMinizipsWalk) {
   EXPECT_EQ(Outcome([&] { return ReadEntryText(comic, "p65537.jpg"); }),
             "The file could not be read. #0");
 }
+
+// Inserts zip64 end records before the end record of a zip without a comment; the end record's
+// own fields stay valid, as some writers leave them.
+void AddZip64EndRecords(const std::string& path) {
+  std::string bytes = ReadFile(path);
+  const std::size_t end = bytes.size() - 22;
+  const auto little = [](std::uint64_t value, int size) {
+    std::string text;
+    for (int i = 0; i < size; ++i)
+      text += static_cast<char>(value >> (8 * i) & 0xff);
+    return text;
+  };
+  const auto field = [&](std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const std::uint64_t count = field(end + 10, 2);
+  const std::string record = "PK\x06\x06" + little(44, 8) + little(45, 2) + little(45, 2) +
+                             little(0, 8) + little(count, 8) + little(count, 8) +
+                             little(field(end + 12, 4), 8) + little(field(end + 16, 4), 8);
+  const std::string locator = "PK\x06\x07" + little(0, 4) + little(end, 8) + little(1, 4);
+  bytes.insert(end, record + locator);
+  WriteFile(path, bytes);
+}
+
+TEST(CbzComicFileTest, EntriesAreFoundBehindZip64EndRecordsWithPlainFields) {
+  // The second first name makes the first central header exactly as long as the zip64 records.
+  for (const std::string first : {std::string("a.jpg"), std::string(26, 'f') + ".jpg"}) {
+    SCOPED_TRACE(first);
+    TempDir dir;
+    const std::string path = dir.File("comic.cbz");
+    BuildZip(path, {{first, "one"}, {"b.jpg", "two"}, {"c.jpg", "three"}});
+    AddZip64EndRecords(path);
+    const CbzComicFile comic(path.c_str());
+    EXPECT_EQ(comic.GetEntries(), (Names{first, "b.jpg", "c.jpg"}));
+    EXPECT_EQ(ReadEntryText(comic, first), "one");
+    EXPECT_EQ(ReadEntryText(comic, "B.JPG"), "two");
+    EXPECT_EQ(ReadEntryText(comic, "c.jpg"), "three");
+    EXPECT_EQ(Outcome([&] { return ReadEntryText(comic, "d.jpg"); }),
+              "The file could not be read. #0");
+  }
+}
