@@ -35,7 +35,7 @@ QString BookmarkFilePath() {
   return GetDataDirectory() + QString::fromLatin1(BookmarkFileName);
 }
 
-// The index of a "Name<i>" or "Path<i>" key written in plain decimal, or -1.
+// The index of a "Name<i>" or "Path<i>" key written in plain decimal within the int range, or -1.
 long long LibraryKeyIndex(const std::string& key) {
   for (const char* prefix : {"Name", "Path"}) {
     const std::size_t length = std::strlen(prefix);
@@ -45,7 +45,7 @@ long long LibraryKeyIndex(const std::string& key) {
     const char* last = key.data() + key.size();
     if (*first == '0' && last - first > 1)
       return -1;
-    long long index = -1;
+    int index = -1;
     const auto [end, error] = std::from_chars(first, last, index);
     return error == std::errc() && end == last && index >= 0 ? index : -1;
   }

@@ -133,6 +133,7 @@ TEST_F(PersonalSettingsTest, TheCountSaysHowManyEntriesAreRead) {
       {"2abc", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\n", "A=/a;B=/b;"},
       {"2000000000", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\n", "A=/a;B=/b;"},
       {"99999999999999999999", "Name00=X\nPath00=/x\nName1=B\nPath1=/b\n", "B=/b;"},
+      {"2", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\nName9223372036854775807=Z\n", "A=/a;B=/b;"},
   };
   for (const Case& c : cases) {
     config.RestoreDefaults(true);
