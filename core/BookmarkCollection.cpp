@@ -5,6 +5,7 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/make_shared.hpp>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include "core/AtomicFileWriter.h"
 #include "core/Identifiers.h"
@@ -99,6 +100,19 @@ struct Entry {
   }
 };
 
+// pugixml's file loading, except that a folder counts as a file that was not found: its stream
+// reports the largest size there is, which the load would try to allocate.
+pugi::xml_parse_result LoadFile(pugi::xml_document& document, const char* path) {
+  struct stat info {};
+  if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+    pugi::xml_parse_result notFound;
+    notFound.status = pugi::status_file_not_found;
+    notFound.offset = 0;
+    return notFound;
+  }
+  return document.load_file(path);
+}
+
 } // namespace
 
 Bookmark* BookmarkCollection::Find(const boost::uuids::uuid& identifier) const {
@@ -139,7 +153,7 @@ std::vector<Bookmark*> BookmarkCollection::GetAll() const {
 void BookmarkCollection::Load(const char* path) {
   bookmarks.clear();
   pugi::xml_document document;
-  const pugi::xml_node root = XmlDocumentRoot(document, document.load_file(path), "Bookmarks");
+  const pugi::xml_node root = XmlDocumentRoot(document, LoadFile(document, path), "Bookmarks");
   for (const pugi::xml_node element : root.children("Bookmark")) {
     const Entry entry(element);
     if (entry.IsValid())

@@ -242,17 +242,20 @@ TEST(BookmarkCollectionTest, BadFilesThrowAndLeaveTheCollectionEmpty) {
   }
 }
 
-TEST(BookmarkCollectionTest, MissingFileThrowsAndEmpties) {
+TEST(BookmarkCollectionTest, MissingFileOrFolderThrowsAndEmpties) {
   TempDir dir;
-  BookmarkCollection collection;
-  collection.Set(Bookmark("/old.cbz", 1, "", ""));
-  try {
-    collection.Load(dir.File("missing.xml").c_str());
-    ADD_FAILURE() << "no exception";
-  } catch (const Quorvanta::XmlFileReadException& error) {
-    EXPECT_STREQ(error.what(), "File was not found, offset0");
+  for (const std::string& path : {dir.File("missing.xml"), dir.File("")}) {
+    SCOPED_TRACE(path);
+    BookmarkCollection collection;
+    collection.Set(Bookmark("/old.cbz", 1, "", ""));
+    try {
+      collection.Load(path.c_str());
+      ADD_FAILURE() << "no exception";
+    } catch (const Quorvanta::XmlFileReadException& error) {
+      EXPECT_STREQ(error.what(), "File was not found, offset0");
+    }
+    EXPECT_TRUE(collection.GetAll().empty());
   }
-  EXPECT_TRUE(collection.GetAll().empty());
 }
 
 TEST(BookmarkCollectionTest, FailedSaveThrowsAndKeepsOldFile) {
