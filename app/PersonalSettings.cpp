@@ -63,6 +63,9 @@ void SavePersonalSettings() {
       try {
         file = Quorvanta::IniFile(utf8Path.constData());
       } catch (const std::exception&) {
+        // The save writes over a file that does not load: keep it first, or do not save.
+        if (!KeepRejectedFile(path))
+          throw;
         file = Quorvanta::IniFile();
       }
     }

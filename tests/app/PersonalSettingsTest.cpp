@@ -242,6 +242,20 @@ TEST_F(PersonalSettingsTest, AnUnreadableFileIsReportedKeptAndReplaced) {
   EXPECT_EQ(ReadFile(backup), WithSettings("ThumbnailSize=300\n"));
 }
 
+TEST_F(PersonalSettingsTest, AFileThatTurnedUnreadableIsKeptBeforeTheNextSave) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root reads every file";
+  LoadPersonalSettings();
+  const std::string original = FirstStartFile + "; my note\n";
+  WriteFile(file, original);
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  SavePersonalSettings();
+  EXPECT_TRUE(watcher.Dialogs().empty());
+  EXPECT_EQ(ReadFile(file), FirstStartFile);
+  chmod(backup.c_str(), 0600);
+  EXPECT_EQ(ReadFile(backup), original);
+}
+
 TEST_F(PersonalSettingsTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
   LoadPersonalSettings();
   config.AddLibrary("Comics", "/comics");
