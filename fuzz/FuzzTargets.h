@@ -15,10 +15,14 @@
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <boost/regex.hpp>
 #include <utf8cpp/utf8.h>
 
 #include "core/Bookmark.h"
@@ -28,6 +32,7 @@
 #include "core/FileUtilities.h"
 #include "core/IniFile.h"
 #include "core/SeriesName.h"
+#include "core/TextUtilities.h"
 #include "core/VByteArray.h"
 #include "core/VException.h"
 #include "core/XmlFileReadException.h"
@@ -252,13 +257,64 @@ inline void FuzzBookmarks(std::string_view input) {
   }
 }
 
-// Builds names from the input's NUL-separated parts (up to three) and checks
-// that their order is a strict order: irreflexive, asymmetric, transitive.
-// Only the ordering may fail, on text that is not UTF-8.
+// The series and display name that the pattern gives when matched against the
+// whole file name, with the numbers written as the written behaviour says (the
+// core starts its match further on, past text that cannot change the result).
+// False when the matcher gives up.
+inline bool ReferenceName(const std::string& fileName, std::string& series, std::string& display) {
+  static const boost::regex pattern = [] {
+    boost::regex compiled;
+    compiled.imbue(std::locale::classic());
+    compiled.assign(Quorvanta::SeriesName::Pattern, boost::regex::perl);
+    return compiled;
+  }();
+  boost::smatch match;
+  series = display = fileName;
+  try {
+    if (!boost::regex_match(fileName, match, pattern))
+      return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  series = display = Quorvanta::TrimWhiteSpace(match["base"].str());
+  const auto group = [&](const char* name) { return Quorvanta::TrimWhiteSpace(match[name].str()); };
+  if (const std::string volume = group("volume"); !volume.empty())
+    display += " V" + std::to_string(Quorvanta::ParseInt(volume));
+  if (const std::string part = group("part"); !part.empty())
+    display += " P" + std::to_string(Quorvanta::ParseInt(part));
+  if (const std::string issue = group("issue"); !issue.empty()) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::strtod(issue.c_str(), nullptr);
+    display += " #" + text.str();
+  }
+  return true;
+}
+
+// Builds names from the input's NUL-separated parts (up to three), checks a
+// short one against the whole-name match, and checks that their order is a
+// strict order: irreflexive, asymmetric, transitive. Only the ordering may
+// fail, on text that is not UTF-8.
 inline void FuzzSeriesName(std::string_view input) {
   std::vector<std::string> parts = SplitAtNul(input);
   parts.resize(3);
   const Quorvanta::SeriesName a(parts[0].c_str()), b(parts[1].c_str()), c(parts[2].c_str());
+  // A long run of white space may defeat the matcher (no match), and the core's
+  // shorter match may give up where the whole-name match does not.
+  std::string series, display;
+  const auto longWhiteSpaceRun = [](const std::string& text) {
+    std::size_t run = 0;
+    for (const char c : text) {
+      run = c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr ? run + 1 : 0;
+      if (run == 8)
+        return true;
+    }
+    return false;
+  };
+  const bool gaveUp = a.GetDisplayName() == a.GetFileName() && longWhiteSpaceRun(a.GetFileName());
+  if (a.GetFileName().size() <= 100 && !gaveUp && ReferenceName(a.GetFileName(), series, display))
+    Expect(a.GetSeries() == series && a.GetDisplayName() == display,
+           "a name parses otherwise than the pattern matched against the whole file name");
   Quorvanta::SeriesName copy(b);
   copy = a;
   Expect(copy.GetDisplayName() == a.GetDisplayName(), "a copied name differs");
