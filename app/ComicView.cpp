@@ -81,7 +81,7 @@ void ComicView::SetComic(const char* comicPath, int page) {
   }
   if (!comic) {
     pageMap.clear();
-    pageSlots.Reset(0);
+    pageSlots.Reset(-1); // no page is current in a comic that could not be read
   }
   Redraw();
 }

@@ -187,11 +187,12 @@ TEST_F(ComicViewTest, UnreadableComicsShowTheirErrorText) {
   const struct {
     std::string path;
     const char* text;
+    int page; // the current page: none when the comic could not be read
   } cases[] = {
-      {corrupt, "The file could not be read."},
-      {dir.File("book.pdf"), "The file could not be read."},
-      {dir.File("missing.cbz"), "The file could not be read."},
-      {empty, "No pages exist in the file."},
+      {corrupt, "The file could not be read.", -1},
+      {dir.File("book.pdf"), "The file could not be read.", -1},
+      {dir.File("missing.cbz"), "The file could not be read.", -1},
+      {empty, "No pages exist in the file.", 0},
   };
   for (const auto& c : cases) {
     ModalDialogWatcher watcher;
@@ -203,6 +204,7 @@ TEST_F(ComicViewTest, UnreadableComicsShowTheirErrorText) {
         text = textItem->toPlainText();
     EXPECT_EQ(text, c.text) << c.path;
     EXPECT_EQ(view.GetPageCount(), 0);
+    EXPECT_EQ(view.CurrentPage(), c.page) << c.path;
     view.FirstPage();
     view.NextPage();
     EXPECT_TRUE(watcher.Dialogs().empty());
