@@ -132,9 +132,11 @@ Lookup FindInCentralDirectory(const std::string& path, std::string_view wanted, 
   const std::size_t tailSize =
       static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 0xffff + endSize));
   const std::string tail = ReadAt(file.get(), fileSize - tailSize, tailSize);
-  const std::size_t end =
-      tail.size() < endSize ? std::string::npos : tail.rfind("PK\x05\x06", tail.size() - endSize);
-  if (end == std::string::npos)
+  // minizip takes the last end signature even when its record is cut short by the end of the
+  // file, and zip64 records when their locator is there: both are left to its walk.
+  const std::size_t end = tail.rfind("PK\x05\x06");
+  if (end == std::string::npos || end + endSize > tail.size() ||
+      tail.find("PK\x06\x07") != std::string::npos)
     return Lookup::Unknown;
   const std::uint32_t directorySize = Little(tail, end + 12, 4);
   const std::uint32_t directoryOffset = Little(tail, end + 16, 4);
