@@ -108,10 +108,12 @@ void SingleApplication::ReadFrame(QLocalSocket* socket, QByteArray* buffer) {
   const QString message = QString::fromUtf8(buffer->constData() + 4, qsizetype(size));
   socket->write(&AckByte, 1);
   socket->disconnectFromServer(); // writes the acknowledgement first
+  // Emitted from the event loop, never inside the socket's own signal: a receiver that runs a
+  // modal dialog lets the socket be deleted before control would come back here.
+  pendingMessages << message;
   if (isSignalConnected(QMetaMethod::fromSignal(&SingleApplication::messageReceived)))
-    Deliver(message);
-  else
-    pendingMessages << message;
+    QMetaObject::invokeMethod(this, &SingleApplication::DeliverPendingMessages,
+                              Qt::QueuedConnection);
 }
 
 void SingleApplication::Deliver(const QString& message) {
