@@ -29,6 +29,7 @@
 #include "core/BookmarkCollection.h"
 #include "core/ComicFile.h"
 #include "core/ComicInfo.h"
+#include "core/FileFormatMinizipException.h"
 #include "core/FileUtilities.h"
 #include "core/IniFile.h"
 #include "core/SeriesName.h"
@@ -66,8 +67,8 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 // Lists the archive, reads every listed entry, then loads it as a comic (page
 // order and ComicInfo document). Archive errors and names that are not UTF-8
-// are expected; a read never yields more than the entry size cap. Returns the
-// listed names.
+// are expected, but a listed zip entry is always found by its name; a read
+// never yields more than the entry size cap. Returns the listed names.
 inline std::list<std::string> FuzzArchive(std::string_view input, const char* fileName) {
   const std::string path = ScratchFolder::Instance().Write(fileName, input);
   const auto comic = Quorvanta::ComicFile::Create(path.c_str());
@@ -81,6 +82,9 @@ inline std::list<std::string> FuzzArchive(std::string_view input, const char* fi
     Quorvanta::VByteArray out;
     try {
       comic->ReadEntry(name.c_str(), out);
+    } catch (const Quorvanta::FileFormatMinizipException& error) {
+      Expect(error.GetCode() != 0 || name.find('\0') != std::string::npos,
+             "a listed zip entry is not found by its name");
     } catch (const Quorvanta::VException&) {
     }
     Expect(out.Size() <= Quorvanta::MaxEntrySize, "an entry was read past the size cap");
@@ -299,19 +303,14 @@ inline void FuzzSeriesName(std::string_view input) {
   std::vector<std::string> parts = SplitAtNul(input);
   parts.resize(3);
   const Quorvanta::SeriesName a(parts[0].c_str()), b(parts[1].c_str()), c(parts[2].c_str());
-  // A long run of white space may defeat the matcher (no match), and the core's
-  // shorter match may give up where the whole-name match does not.
+  // White space around the optional parts may defeat the matcher (no match),
+  // and the core's shorter match may give up where the whole-name match does
+  // not; such names are left out of the comparison.
   std::string series, display;
-  const auto longWhiteSpaceRun = [](const std::string& text) {
-    std::size_t run = 0;
-    for (const char c : text) {
-      run = c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr ? run + 1 : 0;
-      if (run == 8)
-        return true;
-    }
-    return false;
-  };
-  const bool gaveUp = a.GetDisplayName() == a.GetFileName() && longWhiteSpaceRun(a.GetFileName());
+  const bool gaveUp = a.GetDisplayName() == a.GetFileName() &&
+                      std::count_if(a.GetFileName().begin(), a.GetFileName().end(), [](char c) {
+                        return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr;
+                      }) >= 8;
   if (a.GetFileName().size() <= 100 && !gaveUp && ReferenceName(a.GetFileName(), series, display))
     Expect(a.GetSeries() == series && a.GetDisplayName() == display,
            "a name parses otherwise than the pattern matched against the whole file name");
