@@ -3,7 +3,7 @@
 # Sourced by install-deps.sh.
 QUORVANTA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   libboost-dev libboost-regex-dev
   libpugixml-dev libminizip-dev zlib1g-dev libarchive-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
