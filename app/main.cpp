@@ -8,13 +8,13 @@
 #include <QPixmap>
 #include <QTranslator>
 
-#include "app/ComicDesktop.h"
-#include "app/ComicLaunchEvent.h"
-#include "app/PersonalSettings.h"
-#include "app/QuorvantaAppNotification.h"
-#include "app/SingleApplication.h"
-#include "app/StartUp.h"
-#include "app/StartupSplash.h"
+#include "app/launch/ComicLaunchEvent.h"
+#include "app/online/QuorvantaAppNotification.h"
+#include "app/settings/PersonalSettings.h"
+#include "app/startup/SingleApplication.h"
+#include "app/startup/StartUp.h"
+#include "app/startup/StartupSplash.h"
+#include "app/window/ComicDesktop.h"
 
 int main(int argc, char** argv) {
   SingleApplication app(argc, argv);

@@ -119,4 +119,8 @@ void ListDirectory(const char* path, std::vector<DirectoryEntry>& out) {
   }
 }
 
+bool IsSamePath(const std::string& a, const std::string& b) {
+  return a == b;
+}
+
 } // namespace Quorvanta

@@ -41,5 +41,8 @@ void ReadFileContents(const char* path, VByteArray& out);
 // "The directory was not found." when the folder cannot be opened and "The directory could not be
 // read." when reading it fails (entries already appended stay).
 void ListDirectory(const char* path, std::vector<DirectoryEntry>& out);
+// Whether two UTF-8 paths name the same comic; on this platform they must be equal byte for byte,
+// letter case included. Links are not resolved.
+bool IsSamePath(const std::string& a, const std::string& b);
 
 } // namespace Quorvanta

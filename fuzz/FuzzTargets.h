@@ -262,8 +262,9 @@ inline void FuzzBookmarks(std::string_view input) {
 }
 
 // The series and display name that the pattern gives when matched against the
-// whole file name, with the numbers written as the written behaviour says (the
-// core starts its match further on, past text that cannot change the result).
+// whole file name, with volume and part as whole numbers (" V2", " P3") and the
+// issue in the shortest decimal form (" #1.5"); the core starts its match
+// further on, past text that cannot change the result.
 // False when the matcher gives up.
 inline bool ReferenceName(const std::string& fileName, std::string& series, std::string& display) {
   static const boost::regex pattern = [] {

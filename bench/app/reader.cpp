@@ -28,11 +28,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/BrowserContent.h"
-#include "app/ComicView.h"
-#include "app/ComicViewWidget.h"
-#include "app/Configuration.h"
-#include "app/PageRotation.h"
+#include "app/reader/BrowserContent.h"
+#include "app/reader/ComicView.h"
+#include "app/reader/ComicViewWidget.h"
+#include "app/settings/Configuration.h"
+#include "app/settings/PageRotation.h"
 #include "tests/support/core/ZipBuilder.h"
 
 namespace {

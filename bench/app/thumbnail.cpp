@@ -23,7 +23,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-#include "app/ComicImageReader.h"
+#include "app/widgets/ComicImageReader.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 namespace {

@@ -132,6 +132,23 @@ TEST(FileUtilitiesTest, ListDirectoryGivesAbsoluteEntriesAndFollowsLinks) {
   EXPECT_EQ(entries[2].modified, 1700000000);
 }
 
+TEST(FileUtilitiesTest, IsSamePathComparesBytesExactly) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"/comics/Book 001.cbz", "/comics/Book 001.cbz", true},
+      {"/comics/Book 001.cbz", "/comics/BOOK 001.cbz", false},
+      {"/comics/Zo\xc3\xab.cbz", "/comics/ZO\xc3\x8b.cbz", false},
+      {"/comics/a.cbz", "/comics//a.cbz", false}, // no normalising
+      {"/comics/a.cbz", "/comics/a.cbz ", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSamePath(c.a, c.b), c.same) << c.a << " | " << c.b;
+}
+
 TEST(FileUtilitiesTest, ListDirectoryFailures) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("empty"));

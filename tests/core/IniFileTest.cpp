@@ -156,7 +156,7 @@ struct EditCase {
   const char* after;
 };
 
-TEST(IniFileTest, EditsPlaceLinesAsWritten) {
+TEST(IniFileTest, EditsTouchOnlyTheFirstBlockOfTheirSection) {
   const EditCase cases[] = {
       {"new name in a block followed by another", "[A]\nx=1\n[B]\ny=2\n",
        [](IniFile& f) { f.SetValue("A", "z", "3"); }, "[A]\nz=3\nx=1\n[B]\ny=2\n"},

@@ -5,7 +5,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-#include "app/HttpGetClient.h"
+#include "app/online/HttpGetClient.h"
 
 namespace QuorvantaTest {
 

@@ -1,0 +1,15 @@
+#include "app/common/ProcessObjects.h"
+
+#include <QEvent>
+
+#include "app/common/GuiUtilities.h"
+#include "core/SeriesName.h"
+
+// Definition order is initialisation order within this unit; keep it as listed in the header.
+const int ComicLaunchEventType = QEvent::registerEventType();
+QMap<QString, ComicInfoViewer*> ComicInfoViewerWindows;
+std::string LoadedTranslationPath = "<unset>";
+QSettings PageRotationSettings(GetDataDirectory() + QStringLiteral("PageRotation.ini"),
+                               QSettings::IniFormat);
+const std::string ComicFileNamePattern = Quorvanta::SeriesName::Pattern;
+bool AppTranslationLoaded = false;

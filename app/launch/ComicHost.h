@@ -1,0 +1,32 @@
+#pragma once
+
+// The seam through which everything below the main window reaches it: the launch receiver, the
+// open-comic questions and the parent of boxes. The main window registers itself when it is made
+// and clears the registration when it is destroyed; tests register a recording host instead.
+// With no host registered, callers do nothing. GUI thread only.
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+class ComicHost {
+public:
+  virtual ~ComicHost();
+
+  // The object that receives ComicLaunchEvent.
+  virtual QObject* LaunchReceiver() = 0;
+  // Whether a tab shows the comic at `path` (exact path equality).
+  virtual bool IsComicOpen(const QString& path) const = 0;
+  // Closes the first tab showing `path`; nothing when none does.
+  virtual void CloseComic(const QString& path) = 0;
+  // The window that parents boxes and dialogs opened on the host's behalf.
+  virtual QWidget* HostWindow() = 0;
+
+  // The registered host, or null.
+  static ComicHost* Current();
+  // Makes `host` the registered host.
+  static void Register(ComicHost* host);
+  // Clears the registration when `host` is the registered host.
+  static void Unregister(ComicHost* host);
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+// The vertical strip of page thumbnails beside the page view of a comic tab.
+//
+// One labelled square (DescribedPreviewLabel) per page, made on the first Populate; thumbnails
+// are read one after another, in page order, on worker threads (ComicImageReader, decoded at the
+// thumbnail size), never more than one reader at a time per strip. The page or page pair on
+// screen is highlighted; a click on a thumbnail is reported with PageSelected. Only listing the
+// comic's entries happens on the GUI thread. Failures leave labels empty. GUI thread only.
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include <boost/signals2/connection.hpp>
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include "app/reader/ThumbnailRequest.h"
+
+class ComicImageReader;
+class DescribedPreviewLabel;
+class QImage;
+
+class BrowserContent : public QScrollArea {
+  Q_OBJECT
+
+public:
+  explicit BrowserContent(QWidget* parent = nullptr);
+  ~BrowserContent() override;
+
+  void SetComicPath(const char* comicPath);
+  // Makes the labels once and starts reading their thumbnails.
+  void Populate();
+  // Highlights the page, and the next one when two pages are shown, and scrolls them into view.
+  void SetCurrentPage(int page, bool twoPages);
+  // Colours the strip: the colour "#rrggbb" as background, its contrasting colour for text.
+  void ApplyBackgroundColor(const char* color);
+  // Follows a new thumbnail size: resizes the labels and reads every thumbnail again.
+  void ApplyThumbnailSize(int size);
+  // Starts a reader for the head of the queue unless a read is running.
+  void StartNextRead(bool readRunning);
+
+  // The labels by page index (for the tab and for tests).
+  const std::map<int, DescribedPreviewLabel*>& Labels() const { return labels; }
+  // The number of thumbnail reads still pending, the running one included.
+  int PendingReads() const { return static_cast<int>(queue.size()); }
+
+Q_SIGNALS:
+  void PageSelected(int page);
+
+public Q_SLOTS:
+  void ImageReader(ComicImageReader* reader, bool success, QImage* image);
+  void PreviewClicked(DescribedPreviewLabel* label);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void ScrollToHighlight();
+  void Enqueue(DescribedPreviewLabel* label, const std::string& entryName);
+
+  QWidget* content;
+  std::map<int, DescribedPreviewLabel*> labels;
+  QPointer<DescribedPreviewLabel> firstHighlight;
+  QPointer<DescribedPreviewLabel> secondHighlight;
+  std::deque<ThumbnailRequest> queue;
+  bool populated = false;
+  std::string comicPath;
+  boost::signals2::scoped_connection backgroundConnection;
+  boost::signals2::scoped_connection sizeConnection;
+  int thumbnailSize;
+};

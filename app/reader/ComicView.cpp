@@ -1,0 +1,471 @@
+#include "app/reader/ComicView.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "app/common/GuiUtilities.h"
+#include "app/reader/KeyCommands.h"
+#include "app/reader/MagnifierCache.h"
+#include "app/reader/MagnifierLayout.h"
+#include "app/reader/PageFit.h"
+#include "app/reader/PageImagePool.h"
+#include "app/reader/PageLocation.h"
+#include "app/reader/PageNumberPainter.h"
+#include "app/settings/Configuration.h"
+#include "app/settings/PageRotation.h"
+#include "core/ComicFile.h"
+#include "core/FileException.h"
+#include "core/VByteArray.h"
+#include "core/VException.h"
+
+using Quorvanta::FitMode;
+using Quorvanta::ImageView;
+
+namespace {
+
+// The comic's file name: the last component of its path.
+QString ComicFileName(const std::string& path) {
+  return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+void ShowImageError(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, ComicView::tr("Image error"), text);
+  box.exec();
+}
+
+} // namespace
+
+ComicView::ComicView(QWidget* parent)
+    : QGraphicsView(parent), pageScene(new QGraphicsScene(this)),
+      pageSlots([this](int page) { return PageAvailable(page); },
+                [this](int page) { return DecodePage(page); }) {
+  setScene(pageScene);
+  Configuration& configuration = Configuration::Instance();
+  backgroundConnection = configuration.BackcolorChanged.connect([this](const char*) { Redraw(); });
+  numberingConnection =
+      configuration.PageNumberingChanged.connect([this] { GoToPage(CurrentPage()); });
+}
+
+ComicView::~ComicView() = default;
+
+void ComicView::SetComic(const char* comicPath, int page) {
+  const Configuration& configuration = Configuration::Instance();
+  pageSlots.Reset(-1);
+  fitMode = static_cast<FitMode>(configuration.GetDefaultState());
+  relativeScale = configuration.GetScaledZoom();
+  viewType = static_cast<ImageView>(configuration.GetDefaultView());
+  pageMap.clear();
+  try {
+    comic = Quorvanta::ComicFile::Create(comicPath);
+    comic->Load();
+    int index = 0;
+    for (const std::string& name : comic->GetPages())
+      pageMap[index++] = name;
+    pageSlots.Reset(pageMap.count(page) ? page : 0);
+  } catch (const Quorvanta::VException&) {
+    comic.reset();
+  } catch (const std::exception&) {
+    comic.reset();
+  }
+  if (!comic) {
+    pageMap.clear();
+    pageSlots.Reset(-1); // no page is current in a comic that could not be read
+  }
+  Redraw();
+}
+
+bool ComicView::PageAvailable(int page) const {
+  if (!comic || !pageMap.count(page))
+    return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(comic->GetFilePath(), error);
+}
+
+std::unique_ptr<QPixmap> ComicView::DecodePage(int page) const {
+  try {
+    Quorvanta::VByteArray bytes;
+    comic->ReadEntry(pageMap.at(page).c_str(), bytes);
+    const QByteArray data =
+        QByteArray::fromRawData(bytes.Data(), static_cast<qsizetype>(bytes.Size()));
+    auto image = std::make_unique<QPixmap>(PageImagePool::Decode(data));
+    const int rotation = GetPageRotation(ComicFileName(comic->GetFilePath()), page);
+    *image = PageImagePool::Rotate(*image, rotation);
+    qDebug().noquote() << QString("Page %1 loaded with rotation %2.").arg(page).arg(rotation);
+    const Configuration& configuration = Configuration::Instance();
+    if (configuration.GetShowPageNumber()) {
+      const auto location = configuration.GetPageNumberLocation() == 0
+                                ? Quorvanta::PageLocation::Top
+                                : Quorvanta::PageLocation::Bottom;
+      PageNumberPainter::Paint(*image, page,
+                               QColor(QString::fromStdString(configuration.GetPageNumberColor())),
+                               location);
+    }
+    return image;
+  } catch (const Quorvanta::VException&) {
+    return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void ComicView::SetViewType(ImageView view) {
+  if (view == viewType)
+    return;
+  viewType = view;
+  Redraw();
+}
+
+void ComicView::GoToPage(int page) {
+  if (page < 0 || !pageMap.count(page))
+    return;
+  pageSlots.Reset(page);
+  Redraw();
+  Q_EMIT UserPageChange();
+}
+
+void ComicView::NextPage() {
+  const Configuration& configuration = Configuration::Instance();
+  if (pageSlots.Next(viewType == ImageView::TwoPage, configuration.GetTwoPageMove(),
+                     configuration.GetTwoPageDetectWide()))
+    Redraw();
+}
+
+void ComicView::PreviousPage() {
+  const Configuration& configuration = Configuration::Instance();
+  if (pageSlots.Previous(viewType == ImageView::TwoPage, configuration.GetTwoPageMove(),
+                         configuration.GetTwoPageDetectWide()))
+    Redraw();
+}
+
+void ComicView::FirstPage() {
+  if (!pageMap.empty())
+    GoToPage(0);
+}
+
+void ComicView::LastPage() {
+  if (!pageMap.empty())
+    GoToPage(pageMap.rbegin()->first);
+}
+
+void ComicView::ClearPixmaps() {
+  pageSlots.Clear();
+}
+
+void ComicView::Redraw() {
+  pageScene->clear();
+  magnifierItem = nullptr;
+  pageScene->setBackgroundBrush(
+      QColor(QString::fromStdString(Configuration::Instance().GetBackcolor())));
+  DrawPages();
+  pageScene->setSceneRect(pageScene->itemsBoundingRect());
+  Refit();
+  centerOn(0, 0);
+  aheadPending = viewType == ImageView::OnePage && pageSlots.First() && !pageSlots.Second();
+}
+
+void ComicView::DrawPages() {
+  secondPageShown = false;
+  try {
+    PlacePages();
+  } catch (const Quorvanta::VException& error) {
+    pageSlots.Clear();
+    errorText = error.what();
+  } catch (const std::exception&) {
+    pageSlots.Clear();
+    errorText = tr("The file could not be read.").toStdString();
+  }
+  if (!pageSlots.First() && !errorText.empty()) {
+    QGraphicsTextItem* text =
+        pageScene->addText(QString::fromStdString(errorText), QFont("Comic Sans"));
+    text->setDefaultTextColor(Qt::white);
+  }
+}
+
+void ComicView::PlacePages() {
+  if (!comic)
+    throw Quorvanta::FileException(tr("The file could not be read.").toStdString().c_str());
+  if (pageMap.empty())
+    throw Quorvanta::FileException(tr("No pages exist in the file.").toStdString().c_str());
+  const Configuration& configuration = Configuration::Instance();
+  pageSlots.LoadFirst();
+  const QPixmap* first = pageSlots.First();
+  if (!first)
+    ShowImageError(tr("The image could not be read from the file."));
+  QGraphicsPixmapItem* firstItem = pageScene->addPixmap(first ? *first : QPixmap());
+  firstItem->setTransformationMode(Qt::SmoothTransformation);
+
+  const bool detectWide = configuration.GetTwoPageDetectWide();
+  if (viewType != ImageView::TwoPage || (detectWide && (!first || IsWidePage(*first))))
+    return;
+  const QPixmap* second = nullptr;
+  if (pageMap.count(CurrentPage() + 1)) {
+    pageSlots.LoadSecond();
+    second = pageSlots.Second();
+    if (!second)
+      ShowImageError(tr("The second image could not be read from the file."));
+  }
+  QPixmap right;
+  if (second && (!detectWide || !IsWidePage(*second))) {
+    right = *second;
+    secondPageShown = true;
+  } else if (first && !first->isNull()) {
+    right = QPixmap(first->size());
+    right.fill(QColor(QString::fromStdString(configuration.GetBackcolor())));
+  } else {
+    return;
+  }
+  QGraphicsPixmapItem* rightItem = pageScene->addPixmap(right);
+  rightItem->setTransformationMode(Qt::SmoothTransformation);
+  rightItem->setPos(firstItem->boundingRect().width(), firstItem->pos().y());
+}
+
+void ComicView::Refit() {
+  if (!pageSlots.First())
+    return;
+  resetTransform();
+  const PageFit fit(size(), pageScene->itemsBoundingRect().size(), fitMode, relativeScale);
+  wholePageFactor = fit.WholePageFactor();
+  relativeScale = fit.RelativeScale();
+  scale(fit.ViewScale(), fit.ViewScale());
+  if (fit.ReportsScale()) {
+    refitGuard = true;
+    Q_EMIT scaleChanged(relativeScale);
+    refitGuard = false;
+  }
+}
+
+void ComicView::SetFitMode(FitMode mode) {
+  fitMode = mode;
+  Refit();
+}
+
+void ComicView::SetScale(double scale) {
+  if (!PageFit::AcceptsScale(relativeScale, scale))
+    return;
+  relativeScale = scale;
+  if (!refitGuard)
+    fitMode = FitMode::Scaled;
+  Refit();
+  Q_EMIT scaleChanged(relativeScale);
+}
+
+void ComicView::ZoomIn() {
+  SetScale(PageFit::ZoomInTarget(relativeScale));
+}
+
+void ComicView::ZoomOut() {
+  SetScale(PageFit::ZoomOutTarget(relativeScale));
+}
+
+double ComicView::EffectiveScale() const {
+  return fitMode == FitMode::FitAll ? 1.0 : relativeScale;
+}
+
+void ComicView::SetMagnify(bool magnify) {
+  magnifying = magnify;
+  RemoveMagnifier();
+}
+
+void ComicView::RemoveMagnifier() {
+  if (!magnifierItem)
+    return;
+  pageScene->removeItem(magnifierItem);
+  delete magnifierItem;
+  magnifierItem = nullptr;
+}
+
+void ComicView::UpdateMagnifier(QPoint viewportPosition) {
+  RemoveMagnifier();
+  const QPixmap* first = pageSlots.First();
+  if (!magnifying || !first || first->isNull())
+    return;
+  const QPointF scenePoint = mapToScene(viewportPosition);
+  QGraphicsItem* item = pageScene->itemAt(scenePoint, transform());
+  if (!item)
+    return;
+  const QPixmap* source = first;
+  QPointF point = scenePoint;
+  MagnifierCache::Slot slot = MagnifierCache::Left;
+  if (scenePoint.x() >= first->width()) {
+    if (!secondPageShown || !pageSlots.Second())
+      return;
+    source = pageSlots.Second();
+    point.rx() -= first->width();
+    slot = MagnifierCache::Right;
+  }
+  const double factor = Configuration::Instance().GetMagnification();
+  const MagnifierLayout layout(pageScene->sceneRect().height());
+  if (layout.Side() < 1 || source->isNull())
+    return;
+  const double sourceWidth = source->width() * item->scale();
+  const double sourceHeight = source->height() * item->scale();
+  const QPixmap& enlarged = MagnifierCache::Enlarged(
+      slot, *source,
+      QSize(static_cast<int>(sourceWidth * factor), static_cast<int>(sourceHeight * factor)));
+  if (enlarged.isNull())
+    return;
+  const QPoint corner = layout.Corner(point, factor, enlarged.size());
+  QPixmap square = enlarged.copy(corner.x(), corner.y(), layout.Side(), layout.Side());
+  DrawMagnifierFrame(square);
+  magnifierItem = pageScene->addPixmap(square);
+  magnifierItem->setPos(
+      layout.Position(scenePoint, QRectF(item->pos(), QSizeF(sourceWidth, sourceHeight))));
+}
+
+void ComicView::DrawMagnifierFrame(QPixmap& image) {
+  QPainter painter(&image);
+  painter.setPen(QPen(QBrush(Qt::darkGreen), 7, Qt::SolidLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(1, 1, image.width() - 3, image.height() - 3);
+}
+
+void ComicView::SetRestingCursor() {
+  viewport()->setCursor(magnifying ? Qt::BlankCursor : Qt::OpenHandCursor);
+}
+
+void ComicView::mousePressEvent(QMouseEvent* event) {
+  try {
+    if (event->button() == Qt::LeftButton) {
+      pressX = event->position().toPoint().x();
+      pressY = event->position().toPoint().y();
+      viewport()->setCursor(magnifying ? Qt::BlankCursor : Qt::ClosedHandCursor);
+    } else {
+      pressX = -1;
+      pressY = -1;
+      if (event->button() == Qt::RightButton && Configuration::Instance().GetAllowMagnification()) {
+        magnifying = !magnifying;
+        RemoveMagnifier();
+        Q_EMIT MagnificationChanged(magnifying);
+        UpdateMagnifier(event->position().toPoint());
+      }
+    }
+  } catch (const std::exception&) {
+    // The magnifier could not be made (memory); the view stays as it is.
+  }
+  QGraphicsView::mousePressEvent(event);
+}
+
+void ComicView::mouseMoveEvent(QMouseEvent* event) {
+  QGraphicsView::mouseMoveEvent(event);
+  try {
+    UpdateMagnifier(event->position().toPoint());
+  } catch (const std::exception&) {
+    // As above: no square this time.
+  }
+}
+
+void ComicView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint position = event->position().toPoint();
+  try {
+    if (pressX >= 0 && pressY >= 0 && position.x() == pressX && position.y() == pressY) {
+      if (pressX < width() / 2)
+        PreviousPage();
+      else
+        NextPage();
+      UpdateMagnifier(position);
+      Q_EMIT UserPageChange();
+    } else {
+      pressX = -1;
+      pressY = -1;
+    }
+  } catch (const std::exception&) {
+    // Pages are read inside the moves, which catch their own failures; nothing else throws here.
+  }
+  QGraphicsView::mouseReleaseEvent(event);
+  SetRestingCursor();
+}
+
+void ComicView::enterEvent(QEnterEvent* event) {
+  QGraphicsView::enterEvent(event);
+  SetRestingCursor();
+}
+
+void ComicView::resizeEvent(QResizeEvent* event) {
+  Refit();
+  QGraphicsView::resizeEvent(event);
+}
+
+void ComicView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Q_EMIT ViewClosed();
+}
+
+void ComicView::paintEvent(QPaintEvent* event) {
+  QGraphicsView::paintEvent(event);
+  if (aheadPending) {
+    aheadPending = false;
+    QTimer::singleShot(0, this, &ComicView::LoadPageAhead);
+  }
+}
+
+void ComicView::LoadPageAhead() {
+  if (viewType == ImageView::OnePage && pageSlots.First())
+    pageSlots.LoadSecond();
+}
+
+void ComicView::keyPressEvent(QKeyEvent* event) {
+  if (windowModality() != Qt::ApplicationModal) {
+    QGraphicsView::keyPressEvent(event);
+    return;
+  }
+  const KeyAction action =
+      event->key() == Qt::Key_Escape ? KeyAction::FullScreen : KeyEventToAction(*event);
+  if (!HandleKeyAction(action))
+    QGraphicsView::keyPressEvent(event);
+}
+
+bool ComicView::HandleKeyAction(KeyAction action) {
+  switch (action) {
+  case KeyAction::FullScreen:
+    close();
+    return true;
+  case KeyAction::PageForward:
+    NextPage();
+    Q_EMIT UserPageChange();
+    return true;
+  case KeyAction::PageBack:
+    PreviousPage();
+    Q_EMIT UserPageChange();
+    return true;
+  case KeyAction::FitWidth:
+    SetFitMode(FitMode::FitWidth);
+    return true;
+  case KeyAction::FitHeight:
+    SetFitMode(FitMode::FitHeight);
+    return true;
+  case KeyAction::FitAll:
+    SetFitMode(FitMode::FitAll);
+    return true;
+  case KeyAction::OnePage:
+  case KeyAction::TwoPage:
+    SetViewType(action == KeyAction::OnePage ? ImageView::OnePage : ImageView::TwoPage);
+    Q_EMIT ViewChanged(viewType);
+    return true;
+  case KeyAction::FirstPage:
+    FirstPage();
+    return true;
+  case KeyAction::LastPage:
+    LastPage();
+    return true;
+  case KeyAction::ZoomIn:
+    ZoomIn();
+    return true;
+  case KeyAction::ZoomOut:
+    ZoomOut();
+    return true;
+  default:
+    return false;
+  }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The tab of one open comic: a column of tool buttons and the zoom slider, the page view and the
+// thumbnail strip (form "ComicViewer", texts in the translation context "ComicViewer").
+//
+// The tab remembers the comic's last page in the per-user settings store under
+// "PageMemory/<path with blanks, '/' and '\' as '_'>", stores page rotations, lifts the page view
+// out into a full-screen window and back, and reports every page change that reaches it with
+// PageChanged. A view still detached when the tab is destroyed is destroyed with it. GUI thread.
+
+#include <memory>
+#include <string>
+
+#include <QPointer>
+#include <QSettings>
+#include <QWidget>
+
+#include "app/reader/FitMode.h"
+#include "app/reader/ImageView.h"
+
+namespace Ui {
+class ComicViewer;
+}
+
+class ComicView;
+
+class ComicViewWidget : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit ComicViewWidget(const char* comicPath, QWidget* parent = nullptr);
+  ~ComicViewWidget() override;
+
+  std::string GetComicPath() const { return comicPath; }
+  // The current page; `secondVisible` receives whether a second page is shown beside it.
+  int GetPage(bool& secondVisible) const;
+  int GetPageCount() const;
+  void GoToPage(int page);
+  // One step; false (and nothing emitted) when the current page did not change.
+  bool NextPage();
+  bool PreviousPage();
+  void FirstPage();
+  void LastPage();
+  void ZoomIn();
+  void ZoomOut();
+  void SetFitMode(Quorvanta::FitMode mode);
+  void SetViewType(Quorvanta::ImageView view);
+  void ShowFullScreen();
+
+  // The settings key of a comic's page memory.
+  static QString PageMemoryKey(const std::string& comicPath);
+
+Q_SIGNALS:
+  void PageChanged(int page, bool secondVisible);
+  // The information button was clicked; `path` is the tab's comic.
+  void InformationRequested(const QString& path);
+
+public Q_SLOTS:
+  void OnePageClicked();
+  void TwoPageClicked();
+  void ComicViewChanged(Quorvanta::ImageView view);
+  void ScaleChanged(double scale);
+  void SlideValueChanged(int value);
+  void BrowseToggled(bool checked);
+  void BrowserPageSelected(int page);
+  void ViewUserPageChange();
+  void MagnifyToggled(bool checked);
+  void ComicViewMagnifyToggled(bool magnify);
+  void RotateRight();
+  void RotateLeft();
+  void InformationClicked();
+  void ComicViewClosed();
+
+private:
+  ComicView* View() const;
+  // Reports a page change: strip highlight, page memory, PageChanged.
+  void PageChangeReached();
+  void WritePageMemory();
+  void Rotate(int quarterTurns);
+  void ShowViewType();
+
+  const std::string comicPath;
+  std::unique_ptr<Ui::ComicViewer> ui;
+  int viewIndex = -1;
+  // The per-user settings store of the page memory; the toolkit writes it to disk from the event
+  // loop and at the latest when the tab goes, so a page turn does not wait for the file.
+  QSettings pageMemory;
+  // The page view while it is detached (it has no parent then).
+  QPointer<ComicView> detachedView;
+};

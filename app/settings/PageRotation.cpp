@@ -1,0 +1,21 @@
+#include "app/settings/PageRotation.h"
+
+#include <QSettings>
+
+#include "app/common/ProcessObjects.h"
+
+int GetPageRotation(const QString& comicKey, int page) {
+  PageRotationSettings.beginGroup(comicKey.toLower());
+  const int rotation = PageRotationSettings.value(QString::number(page), 0).toInt();
+  PageRotationSettings.endGroup();
+  return rotation;
+}
+
+void SetPageRotation(const QString& comicKey, int page, int rotation) {
+  PageRotationSettings.beginGroup(comicKey.toLower());
+  if (rotation != 0)
+    PageRotationSettings.setValue(QString::number(page), rotation);
+  else
+    PageRotationSettings.remove(QString::number(page));
+  PageRotationSettings.endGroup();
+}

@@ -1,0 +1,65 @@
+#include "app/startup/StartUp.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+
+#include "app/common/GuiUtilities.h"
+#include "app/common/ProcessObjects.h"
+#include "app/startup/SingleApplication.h"
+
+void LoadStyleSheet(QApplication& app) {
+  QFile file(QStringLiteral(":/ComicDesktop/style.qss"));
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  const QString sheet = QString::fromUtf8(file.readAll());
+  file.close();
+  app.setStyleSheet(sheet);
+}
+
+void LoadAppTranslation(QTranslator& translator, QApplication& app, const QString& locale) {
+  const QString dataDirectory = GetDataDirectory();
+  const QString path = QString(dataDirectory + QStringLiteral("quorvanta_") + locale)
+                           .replace(QLatin1Char('\\'), QLatin1Char('/'));
+  LoadedTranslationPath = path.toStdString();
+  if (translator.load(path)) {
+    app.installTranslator(&translator);
+    qDebug() << "Loaded and installed Quorvanta translation for" << locale << "from"
+             << dataDirectory;
+    AppTranslationLoaded = true;
+    return;
+  }
+  const QString localFile = QStringLiteral("quorvanta_") + locale;
+  if (translator.load(localFile)) {
+    app.installTranslator(&translator);
+    LoadedTranslationPath = localFile.toStdString();
+    qDebug() << "Loaded and installed Quorvanta translation for" << locale
+             << "from local directory";
+    AppTranslationLoaded = true;
+    return;
+  }
+  qDebug() << "Quorvanta translation" << path << "not found at" << dataDirectory
+           << ", using default of en-us";
+}
+
+QString ForwardedMessage(const QStringList& arguments, const QString& currentFolder) {
+  const QDir folder(currentFolder);
+  QString message;
+  for (const QString& argument : arguments) {
+    if (!argument.isEmpty())
+      message += QDir::cleanPath(folder.absoluteFilePath(argument));
+    message += QStringLiteral("**");
+  }
+  return message;
+}
+
+bool ForwardToRunningInstance(SingleApplication& app) {
+  if (!app.isRunning())
+    return false;
+  const QString message = ForwardedMessage(app.arguments().mid(1), QDir::currentPath());
+  if (!message.isEmpty())
+    app.sendMessage(message, 5000);
+  return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// The one main window: the tool bar with every command, the status bar, the libraries dock at
+// the left and, as the central area, a sub window holding the tabs (the home page and one
+// ComicViewWidget per open comic) with the bookmarks dock at its bottom. Comics are opened only
+// through OpenComic, which the launch event (LaunchComic) and the recent menu reach. The window's
+// layout, tool bar size and open comics are stored at close and restored at construction.
+// GUI thread only; there is one instance, reached through Instance() and, from below the window,
+// through the ComicHost it registers.
+
+#include <memory>
+#include <string>
+
+#include <boost/signals2/connection.hpp>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "app/launch/ComicHost.h"
+#include "app/reader/KeyCommands.h"
+
+class BookmarkViewContent;
+class ComicDockWidget;
+class ComicViewWidget;
+class LibraryViewContent;
+class QLabel;
+class RecentComicMenu;
+class UpdateButton;
+class Ui_ComicDesktopClass;
+
+class ComicDesktop : public QMainWindow, public ComicHost {
+  Q_OBJECT
+
+public:
+  explicit ComicDesktop(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~ComicDesktop() override;
+
+  // The main window; null before it is made and after it is destroyed.
+  static ComicDesktop* Instance();
+
+  // Opens the comic at `path` (UTF-8) in a tab, or selects the tab already showing it, and puts
+  // it at the top of the recent list; a negative page keeps the tab's page. An unknown kind or a
+  // path that is not an existing regular file is refused with a message box.
+  void OpenComic(std::string path, int page);
+  bool IsComicOpen(const QString& path) const override;
+  // Removes and deletes the first comic tab showing `path`.
+  void CloseComic(const QString& path) override;
+  QObject* LaunchReceiver() override;
+  QWidget* HostWindow() override;
+  // Refreshes the status bar texts and the seven navigation actions from the current tab.
+  void UpdateStatus();
+  void SaveLastSession();
+  void RestoreLastSession();
+
+protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private Q_SLOTS:
+  void ViewLibrariesToggled(bool checked);
+  void ViewBookmarksToggled(bool checked);
+  void CloseTriggered();
+  void ShowToolbarTriggered();
+  void CollapseToolbarTriggered();
+  void LibrariesCloseTriggered();
+  void BookmarksCloseTriggered();
+  void HomeTriggered();
+  void PageFitAllTriggered();
+  void PageFitWidthTriggered();
+  void PageFitHeightTriggered();
+  void PageForwardTriggered();
+  void PageBackTriggered();
+  void FullscreenClicked();
+  void NumberOfComicsChanged(long count);
+  void RecentTriggered();
+  void OptionsClicked();
+  void AboutClicked();
+
+  void OpenTriggered();
+  void TabCloseRequested(int index);
+  void TabCurrentChanged(int index);
+  void NextTriggered();
+  void ComicPageChanged(int page, bool secondVisible);
+  void RecentItemSelected(std::string path);
+  void SingleAppMsgReceived(QString message);
+  void BookmarkActiveComicRequested(QString& comic, int& page);
+
+private:
+  ComicViewWidget* CurrentComicView() const;
+  ComicViewWidget* FindComicTab(const QString& path) const;
+  LibraryViewContent* Libraries() const;
+  BookmarkViewContent* Bookmarks() const;
+
+  void CreateStatusBar();
+  void CreateRecentMenu();
+  void CreateLibrariesDock();
+  void CreateBookmarksDock();
+  void CreateHomeTab();
+  void ConnectCommands();
+  void RestoreLayout();
+  void SetToolbarFull(bool full);
+  void OpenComicChecked(const std::string& path, int page);
+  void RunKeyCommand(KeyAction action);
+  void ShowOpenError(const QString& text);
+
+  QMainWindow* subWindow = nullptr;
+  boost::signals2::scoped_connection showFullPathConnection;
+  std::unique_ptr<Ui_ComicDesktopClass> ui;
+  ComicDockWidget* librariesDock = nullptr;
+  ComicDockWidget* bookmarksDock = nullptr;
+  QLabel* fileLabel = nullptr;
+  QLabel* pageLabel = nullptr;
+  QLabel* libraryLabel = nullptr;
+  QLabel* localeLabel = nullptr;
+  UpdateButton* updateButton = nullptr;
+  RecentComicMenu* recentMenu = nullptr;
+};

@@ -1,0 +1,80 @@
+# Checks the include rule of app/ and panels/ (written at the top of app/CMakeLists.txt).
+# Run as a script:
+#   cmake -DSOURCE_DIR=<tree> -DRULE=<folder=allowed,...|...> -P CheckIncludeRule.cmake
+# RULE lists, for each folder, the folders (or folder prefixes) its sources may include besides
+# itself. Every quoted include of the form "app/...", "panels/..." or "core/..." in a source
+# under app/ or panels/ is checked; generated form headers ("ui_*.h") and everything in angle
+# brackets are not. app/main.cpp may include anything; any other source must lie in a folder
+# the rule names. Prints one line per offending include and fails when there is any.
+if(NOT SOURCE_DIR OR NOT RULE)
+  message(FATAL_ERROR "CheckIncludeRule.cmake needs SOURCE_DIR and RULE")
+endif()
+
+string(REPLACE "|" ";" rule_entries "${RULE}")
+set(folders "")
+foreach(entry IN LISTS rule_entries)
+  string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
+  if(NOT matched)
+    message(FATAL_ERROR "bad rule entry: ${entry}")
+  endif()
+  set(folder "${CMAKE_MATCH_1}")
+  string(REPLACE "," ";" allowed "${CMAKE_MATCH_2}")
+  list(APPEND folders "${folder}")
+  set("allowed_${folder}" "${folder};${allowed}")
+endforeach()
+
+# The folder of the rule that holds `relative`, the longest match first; empty when none does.
+function(folder_of relative out)
+  set(best "")
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best}" best_length)
+    string(FIND "${relative}" "${folder}/" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best "${folder}")
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp"
+  "${SOURCE_DIR}/panels/*.h" "${SOURCE_DIR}/panels/*.cpp")
+list(SORT sources)
+set(failures 0)
+foreach(source IN LISTS sources)
+  if(source STREQUAL "app/main.cpp")
+    continue()
+  endif()
+  folder_of("${source}" folder)
+  if(folder STREQUAL "")
+    message("${source}: lies in no folder of the include rule")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "\"([^\"]+)\"" quoted "${line}")
+    set(included "${CMAKE_MATCH_1}")
+    if(NOT included MATCHES "^(app|panels|core)/")
+      continue()
+    endif()
+    set(permitted FALSE)
+    foreach(prefix IN LISTS "allowed_${folder}")
+      string(FIND "${included}" "${prefix}/" at)
+      if(at EQUAL 0)
+        set(permitted TRUE)
+      endif()
+    endforeach()
+    if(NOT permitted)
+      message("${source}: includes \"${included}\", which ${folder} may not include")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) break the include rule")
+endif()
+list(LENGTH sources checked)
+message("include rule kept by ${checked} sources")

@@ -1,5 +1,0 @@
-#include "panels/BookmarkViewContent.h"
-
-BookmarkViewContent::BookmarkViewContent(QWidget* parent) : QWidget(parent) {}
-
-void BookmarkViewContent::PromptSaveChanges() {}

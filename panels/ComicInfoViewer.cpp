@@ -1,3 +1,0 @@
-#include "panels/ComicInfoViewer.h"
-
-void ShowComicInformation(const QString&) {}

@@ -1,0 +1,3 @@
+#include "panels/info/ComicInfoViewer.h"
+
+void ShowComicInformation(const QString&) {}

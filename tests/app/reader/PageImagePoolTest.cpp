@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTransform>
+
+#include "app/reader/PageImagePool.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+namespace {
+
+QImage Reference(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  return QImageReader(&buffer).read();
+}
+
+TEST(PageImagePool, DecodesLikeTheImageReaderAndReusesReleasedBuffers) {
+  const QByteArray jpeg = QuorvantaTest::MakeImageBytes(1200, 900, "JPG", 90);
+  const QByteArray png = QuorvantaTest::MakeImageBytes(1200, 900, "PNG");
+  EXPECT_EQ(PageImagePool::Decode(png).toImage(),
+            Reference(png).convertToFormat(QImage::Format_RGB32));
+  const uchar* first = nullptr;
+  {
+    const QPixmap page = PageImagePool::Decode(jpeg);
+    EXPECT_EQ(page.toImage(), Reference(jpeg));
+    first = page.toImage().constBits();
+  }
+  const QPixmap again = PageImagePool::Decode(jpeg);
+  EXPECT_EQ(again.toImage().constBits(), first) << "the released buffer is decoded into again";
+  EXPECT_EQ(again.toImage(), Reference(jpeg));
+}
+
+TEST(PageImagePool, UndecodableAndOversizedBytesGiveNullPixmaps) {
+  EXPECT_TRUE(PageImagePool::Decode("not an image").isNull());
+  EXPECT_TRUE(PageImagePool::Decode(QByteArray()).isNull());
+  // A PNG header that declares 20000 x 20000 pixels, over the toolkit's allocation limit: no
+  // buffer is handed out for it and the reader refuses it.
+  QByteArray huge = QuorvantaTest::MakeImageBytes(8, 8, "PNG");
+  const char size[8] = {0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20};
+  huge.replace(16, 8, QByteArray(size, 8));
+  EXPECT_TRUE(PageImagePool::Decode(huge).isNull());
+}
+
+TEST(PageImagePool, QuarterTurnsEqualTheToolkitsRotation) {
+  // Small pages turn on one thread, large ones in bands on several.
+  for (const QSize size : {QSize(30, 20), QSize(1300, 900)}) {
+    const QByteArray png = QuorvantaTest::MakeImageBytes(size.width(), size.height(), "PNG");
+    const QPixmap page = PageImagePool::Decode(png);
+    for (int turns : {1, 2, 3}) {
+      const QImage expected =
+          page.toImage().transformed(QTransform().rotate(90.0 * turns), Qt::SmoothTransformation);
+      EXPECT_EQ(PageImagePool::Rotate(page, turns).toImage().convertToFormat(expected.format()),
+                expected)
+          << size.width() << "x" << size.height() << " turned " << turns;
+    }
+    EXPECT_EQ(PageImagePool::Rotate(page, 0).cacheKey(), page.cacheKey());
+    EXPECT_EQ(PageImagePool::Rotate(page, 7).cacheKey(), page.cacheKey());
+  }
+  EXPECT_TRUE(PageImagePool::Rotate(QPixmap(), 1).isNull());
+}
+
+} // namespace

@@ -1,0 +1,544 @@
+// The main window: its built form, tool bar and docks, opening comics and its refusals, tabs,
+// the status texts, the key commands, the session and the second-instance message.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "app/common/GuiUtilities.h"
+#include "app/launch/ComicLaunchEvent.h"
+#include "app/reader/ComicViewWidget.h"
+#include "app/settings/Configuration.h"
+#include "app/window/ComicDesktop.h"
+#include "app/window/RecentComicMenu.h"
+#include "panels/bookmarks/BookmarkViewContent.h"
+#include "tests/support/core/ZipBuilder.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/ModalDialogWatcher.h"
+
+namespace {
+
+// The window's parts, found by their object names and places.
+struct Parts {
+  explicit Parts(ComicDesktop& window) : window(window) {}
+  QAction* Action(const char* name) const {
+    return window.findChild<QAction*>(QLatin1String(name));
+  }
+  QTabWidget* Tabs() const { return window.findChild<QTabWidget*>(QStringLiteral("tabWidget")); }
+  QToolBar* ToolBar() const { return window.findChild<QToolBar*>(QStringLiteral("mainToolBar")); }
+  QDockWidget* Dock(const char* name) const {
+    return window.findChild<QDockWidget*>(QLatin1String(name));
+  }
+  // The file, page, library and locale labels, in this order.
+  QLabel* Label(int index) const {
+    return window.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).at(index);
+  }
+  QString FileText() const { return Label(0)->text(); }
+  QString PageText() const { return Label(1)->text(); }
+  ComicViewWidget* Current() const {
+    return qobject_cast<ComicViewWidget*>(Tabs()->currentWidget());
+  }
+  int CurrentPage() const {
+    bool second = false;
+    return Current() ? Current()->GetPage(second) : -1;
+  }
+  QStringList TabTexts() const {
+    QStringList texts;
+    for (int index = 0; index < Tabs()->count(); ++index)
+      texts << Tabs()->tabText(index);
+    return texts;
+  }
+  ComicDesktop& window;
+};
+
+const char* const NavigationActions[] = {
+    "action_FitAll",   "action_FitHeight",  "action_FitWidth", "action_FullScreen",
+    "action_PageBack", "action_PageFoward", "action_Next"};
+
+class ComicDesktopTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QSettings().clear();
+    Configuration::Instance().RestoreDefaults(true);
+  }
+  void TearDown() override { Configuration::Instance().RestoreDefaults(true); }
+
+  // A zip comic of `pages` portrait pages in the test's folder.
+  QString Comic(const QString& name, int pages = 5) {
+    std::vector<QuorvantaTest::ZipEntry> entries;
+    for (int page = 0; page < pages; ++page) {
+      const QByteArray bytes = QuorvantaTest::MakeImageBytes(30, 45, "PNG");
+      entries.push_back({"page" + std::to_string(10 + page) + ".png", bytes.toStdString()});
+    }
+    const QString path = folder.filePath(name);
+    QuorvantaTest::BuildZip(path.toStdString(), entries);
+    return path;
+  }
+
+  std::unique_ptr<ComicDesktop> NewWindow() {
+    auto window = std::make_unique<ComicDesktop>();
+    window->show();
+    return window;
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(ComicDesktopTest, FirstStartShowsTheBuiltLayout) {
+  auto window = NewWindow();
+  Parts parts(*window);
+  EXPECT_EQ(ComicDesktop::Instance(), window.get());
+  EXPECT_EQ(window->objectName(), QStringLiteral("ComicDesktopClass"));
+  EXPECT_EQ(window->size(), QSize(1366, 768));
+  EXPECT_EQ(window->minimumSize(), QSize(640, 360));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tolvenex Quorvanta :: v2.51-4"));
+
+  EXPECT_EQ(parts.ToolBar()->iconSize(), QSize(46, 20));
+  EXPECT_EQ(parts.ToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_FALSE(parts.Action("action_Show")->isVisible());
+  EXPECT_TRUE(parts.Action("action_Collapse")->isVisible());
+
+  ASSERT_NE(parts.Dock("Libraries"), nullptr);
+  ASSERT_NE(parts.Dock("Bookmarks"), nullptr);
+  EXPECT_TRUE(parts.Dock("Libraries")->isVisible());
+  EXPECT_EQ(window->dockWidgetArea(parts.Dock("Libraries")), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(parts.Action("action_Libraries")->isChecked());
+  EXPECT_FALSE(parts.Dock("Bookmarks")->isVisible());
+  EXPECT_FALSE(parts.Action("action_Bookmarks")->isChecked());
+
+  EXPECT_EQ(parts.TabTexts(), QStringList{QStringLiteral("Home")});
+  EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
+  EXPECT_EQ(parts.FileText(), QStringLiteral("Not viewing a comic"));
+  EXPECT_EQ(parts.PageText(), QStringLiteral("---"));
+  EXPECT_EQ(parts.Label(2)->text(), QStringLiteral("Library: 0 comic(s)"));
+  EXPECT_EQ(parts.Label(3)->text(), QLocale::system().name());
+  for (const char* name : NavigationActions)
+    EXPECT_FALSE(parts.Action(name)->isEnabled()) << name;
+}
+
+TEST_F(ComicDesktopTest, FormHoldsTheSeventeenActionsWithTheirTexts) {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* toolTip;
+  } rows[] = {
+      {"action_Open", "&Open", "Open a comic file"},
+      {"action_Close", "&Close", "Close the application"},
+      {"action_Libraries", "&Libraries", "Show and hide your libraries"},
+      {"action_Home", "&Home", "Home page"},
+      {"action_PageBack", "B&ack", "Move to the previous page"},
+      {"action_PageFoward", "&Foward", "Move to the next page"},
+      {"action_Collapse", "Collapse", "Collapse the tool bar"},
+      {"action_Show", "Show", "Restore the tool bar size"},
+      {"action_FitWidth", "Fit Width", "Fit to the width of the page"},
+      {"action_FitHeight", "Fit Height", "Fit to the height of the page"},
+      {"action_FitAll", "Fit All", "Fit to both width and height of the page"},
+      {"action_Recent", "Recent", "Recently viewed comics"},
+      {"actionOptions", "O&ptions", "Open the options for Quorvanta"},
+      {"action_FullScreen", "Full", "Switch to full screen mode (F11)"},
+      {"action_About", "About", "About Quorvanta"},
+      {"action_Next", "Next", "Open the next comic in the series"},
+      {"action_Bookmarks", "&Bookmarks", "View and edit your bookmarks"},
+  };
+  auto window = NewWindow();
+  Parts parts(*window);
+  for (const Row& row : rows) {
+    QAction* action = parts.Action(row.name);
+    ASSERT_NE(action, nullptr) << row.name;
+    EXPECT_EQ(action->text(), QLatin1String(row.text));
+    EXPECT_EQ(action->toolTip(), QLatin1String(row.toolTip));
+    EXPECT_FALSE(action->icon().isNull()) << row.name;
+    EXPECT_TRUE(action->shortcut().isEmpty()) << row.name;
+  }
+}
+
+TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
+  {
+    auto window = NewWindow();
+    Parts(*window).Action("action_Collapse")->trigger();
+    window->close();
+  }
+  EXPECT_FALSE(QSettings().value(QStringLiteral("MainWindow/MenuFull")).toBool());
+  auto window = NewWindow();
+  Parts parts(*window);
+  EXPECT_EQ(parts.ToolBar()->iconSize(), QSize(16, 16));
+  EXPECT_EQ(parts.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_TRUE(parts.Action("action_Show")->isVisible());
+  EXPECT_FALSE(parts.Action("action_Collapse")->isVisible());
+  parts.Action("action_Show")->trigger();
+  EXPECT_EQ(parts.ToolBar()->iconSize(), QSize(46, 20));
+  EXPECT_FALSE(parts.Action("action_Show")->isVisible());
+}
+
+TEST_F(ComicDesktopTest, ClosingADockUnchecksItsActionAndTheActionShowsItAgain) {
+  auto window = NewWindow();
+  Parts parts(*window);
+  for (const char* dock : {"Libraries", "Bookmarks"}) {
+    QAction* action = parts.Action(dock[0] == 'L' ? "action_Libraries" : "action_Bookmarks");
+    action->setChecked(true);
+    EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
+    parts.Dock(dock)->close();
+    EXPECT_FALSE(action->isChecked()) << dock;
+    action->setChecked(true);
+    EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
+  }
+}
+
+TEST_F(ComicDesktopTest, RefusedOpeningsShowTheirBoxAndChangeNothing) {
+  QDir(folder.path()).mkdir(QStringLiteral("folder.cbz"));
+  const QString fifo = folder.filePath(QStringLiteral("pipe.cbz"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QuorvantaTest::WriteImageFile(folder.filePath(QStringLiteral("notes.txt")), 4, 4, "PNG");
+  struct Case {
+    QString path;
+    const char* text;
+  } cases[] = {
+      {folder.filePath(QStringLiteral("notes.txt")),
+       "The specified file is not a recognized comic file."},
+      {folder.filePath(QStringLiteral("noextension")),
+       "The specified file is not a recognized comic file."},
+      {folder.filePath(QStringLiteral("gone.cbz")), "The file no longer exists."},
+      {folder.filePath(QStringLiteral("folder.cbz")), "The file no longer exists."},
+      {fifo, "The file no longer exists."},
+  };
+  auto window = NewWindow();
+  Parts parts(*window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    QuorvantaTest::ModalDialogWatcher watcher;
+    LaunchComic(c.path, -1);
+    ASSERT_EQ(watcher.Dialogs().size(), 1u);
+    EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Open"));
+    EXPECT_EQ(watcher.Dialogs()[0].text, QLatin1String(c.text));
+    EXPECT_EQ(watcher.Dialogs()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(parts.Tabs()->count(), 1);
+    EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("RecentComics")).toStringList().isEmpty());
+  }
+}
+
+TEST_F(ComicDesktopTest, OpeningTheSamePathAgainSelectsItsTab) {
+  const QString first = Comic(QStringLiteral("Book 001.cbz"));
+  const QString other = Comic(QStringLiteral("book 001.cbz")); // another file on this platform
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(first, -1);
+  LaunchComic(other, -1);
+  EXPECT_EQ(parts.Tabs()->count(), 3);
+  EXPECT_EQ(QString::fromStdString(parts.Current()->GetComicPath()), other);
+
+  LaunchComic(first, 3);
+  EXPECT_EQ(parts.Tabs()->count(), 3);
+  EXPECT_EQ(parts.Tabs()->currentIndex(), 1);
+  EXPECT_EQ(parts.CurrentPage(), 3);
+  LaunchComic(first, -1); // a negative page keeps the page
+  EXPECT_EQ(parts.CurrentPage(), 3);
+  EXPECT_EQ(QSettings().value(QStringLiteral("RecentComics")).toStringList(),
+            (QStringList{first, other}));
+  EXPECT_TRUE(window->IsComicOpen(first));
+  EXPECT_FALSE(window->IsComicOpen(folder.filePath(QStringLiteral("BOOK 001.cbz"))));
+
+  window->CloseComic(first);
+  EXPECT_EQ(parts.Tabs()->count(), 2);
+  EXPECT_FALSE(window->IsComicOpen(first));
+}
+
+TEST_F(ComicDesktopTest, StatusFollowsTheCurrentTabAndShowsFileNamesAsText) {
+  const QString comic = Comic(QStringLiteral("Tom & <b>Jerry 002.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, -1);
+  EXPECT_EQ(parts.Tabs()->tabText(1), QStringLiteral("Tom && <b>Jerry #2"));
+  EXPECT_EQ(parts.Tabs()->tabIcon(1).isNull(), false);
+  EXPECT_EQ(parts.FileText(), QStringLiteral("File: Tom & <b>Jerry #2"));
+  EXPECT_EQ(parts.Label(0)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 1 of 5"));
+  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
+  EXPECT_TRUE(parts.Action("action_PageFoward")->isEnabled());
+
+  parts.Action("action_PageFoward")->trigger();
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2 of 5"));
+  EXPECT_TRUE(parts.Action("action_PageBack")->isEnabled());
+
+  Configuration::Instance().SetShowFullPath(true);
+  EXPECT_EQ(parts.FileText(), QStringLiteral("File: ") + comic);
+  Configuration::Instance().SetShowFullPath(false);
+
+  parts.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(parts.FileText(), QStringLiteral("Not viewing a comic"));
+  for (const char* name : NavigationActions)
+    EXPECT_FALSE(parts.Action(name)->isEnabled()) << name;
+}
+
+// Sends a key press to the window; returns whether it was consumed (not passed to the base).
+bool Press(ComicDesktop& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           const QString& text = QString()) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(&window, &event);
+  return event.isAccepted();
+}
+
+TEST_F(ComicDesktopTest, KeyCommandsActOnTheCurrentComic) {
+  struct Row {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void(Parts&)> check;
+  } rows[] = {
+      {"] next page", Qt::Key_BracketRight, Qt::NoModifier,
+       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
+      {"Ctrl+End last page", Qt::Key_End, Qt::ControlModifier,
+       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 4); }},
+      {"[ at the first page", Qt::Key_BracketLeft, Qt::NoModifier,
+       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 0); }},
+      {"Ctrl+2 two pages", Qt::Key_2, Qt::ControlModifier,
+       [](Parts& p) {
+         bool second = false;
+         p.Current()->GetPage(second);
+         EXPECT_TRUE(second);
+       }},
+      {"Ctrl+L hides the libraries", Qt::Key_L, Qt::ControlModifier,
+       [](Parts& p) {
+         EXPECT_FALSE(p.Action("action_Libraries")->isChecked());
+         EXPECT_FALSE(p.Dock("Libraries")->isVisible());
+       }},
+      {"Ctrl+Tab wraps to the first tab", Qt::Key_Tab, Qt::ControlModifier,
+       [](Parts& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); }},
+      {"Home selects the home tab", Qt::Key_Home, Qt::NoModifier,
+       [](Parts& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); }},
+      {"Ctrl+C closes the comic tab", Qt::Key_C, Qt::ControlModifier,
+       [](Parts& p) { EXPECT_EQ(p.TabTexts(), QStringList{QStringLiteral("Home")}); }},
+      {"Ctrl+F with the panel's dock hidden", Qt::Key_F, Qt::ControlModifier,
+       [](Parts& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 1); }},
+  };
+  const QString comic = Comic(QStringLiteral("Keys 001.cbz"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto window = NewWindow();
+    Parts parts(*window);
+    LaunchComic(comic, 0);
+    ASSERT_EQ(parts.Tabs()->currentIndex(), 1);
+    EXPECT_TRUE(Press(*window, row.key, row.modifiers));
+    row.check(parts);
+  }
+}
+
+TEST_F(ComicDesktopTest, KeyCommandsWithTheHomeTabCurrentDoNothingButAreConsumed) {
+  const QString comic = Comic(QStringLiteral("Home 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, 2);
+  parts.Tabs()->setCurrentIndex(0);
+  const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_BracketRight, Qt::NoModifier}, {Qt::Key_BracketLeft, Qt::NoModifier},
+      {Qt::Key_Home, Qt::ControlModifier},    {Qt::Key_End, Qt::ControlModifier},
+      {Qt::Key_4, Qt::ControlModifier},       {Qt::Key_6, Qt::ControlModifier},
+      {Qt::Key_1, Qt::ControlModifier},       {Qt::Key_2, Qt::ControlModifier},
+      {Qt::Key_Plus, Qt::NoModifier},         {Qt::Key_Minus, Qt::NoModifier},
+      {Qt::Key_F11, Qt::NoModifier},
+  };
+  for (const auto& [key, modifiers] : keys) {
+    EXPECT_TRUE(Press(*window, key, modifiers)) << key;
+    EXPECT_EQ(parts.Tabs()->currentIndex(), 0) << key;
+  }
+  parts.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(parts.CurrentPage(), 2);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 3 of 5"));
+  // Keys without a command reach the base class, which ignores them.
+  EXPECT_FALSE(Press(*window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+}
+
+TEST_F(ComicDesktopTest, KeyCommandsOpenTheDialogsAndTheRecentMenu) {
+  auto window = NewWindow();
+  QSettings().setValue(QStringLiteral("Desktop/OpenDirectory"), folder.path());
+  QuorvantaTest::ModalDialogWatcher watcher;
+  EXPECT_TRUE(Press(*window, Qt::Key_O, Qt::ControlModifier)); // the Open dialog, cancelled
+  EXPECT_EQ(QSettings().value(QStringLiteral("Desktop/OpenDirectory")).toString(), folder.path());
+  EXPECT_TRUE(Press(*window, Qt::Key_P, Qt::ControlModifier)); // Options, rejected
+  ASSERT_EQ(watcher.Dialogs().size(), 2u);
+  EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Open Comic"));
+  EXPECT_EQ(watcher.Dialogs()[1].className, QStringLiteral("Options"));
+
+  EXPECT_TRUE(Press(*window, Qt::Key_R, Qt::ControlModifier));
+  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return !watcher.Menus().empty(); }, 3000));
+  EXPECT_EQ(watcher.Menus()[0].actions, QStringList{QStringLiteral("No recent items")});
+}
+
+TEST_F(ComicDesktopTest, HomeCommandRecreatesAClosedHomeTab) {
+  const QString comic = Comic(QStringLiteral("Away 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, -1);
+  parts.Tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(Press(*window, Qt::Key_C, Qt::ControlModifier)); // closes the home tab
+  EXPECT_EQ(parts.TabTexts(), QStringList{QStringLiteral("Away #1")});
+  parts.Action("action_Home")->trigger();
+  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("Away #1")}));
+  EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
+  parts.Tabs()->setCurrentIndex(1);
+  parts.Action("action_Home")->trigger(); // one exists: only selected
+  EXPECT_EQ(parts.Tabs()->count(), 2);
+  EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
+}
+
+TEST_F(ComicDesktopTest, SessionIsStoredAtCloseAndReopened) {
+  const QStringList comics = {Comic(QStringLiteral("A 001.cbz")),
+                              Comic(QStringLiteral("B 001.cbz")),
+                              Comic(QStringLiteral("C 001.cbz"))};
+  struct Case {
+    const char* what;
+    bool closeHome;
+    int storedIndex;
+  } cases[] = {{"home tab first", false, 2}, {"home tab closed", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QSettings().clear();
+    {
+      auto window = NewWindow();
+      Parts parts(*window);
+      for (const QString& comic : comics)
+        LaunchComic(comic, -1);
+      if (c.closeHome)
+        parts.Tabs()->tabCloseRequested(0);
+      parts.Tabs()->setCurrentIndex(c.closeHome ? 1 : 2); // the second comic
+      window->close();
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("LastSessionComics")).toStringList(), comics);
+    EXPECT_EQ(settings.value(QStringLiteral("LastSessionIndex")).toInt(), c.storedIndex);
+
+    auto window = NewWindow();
+    Parts parts(*window);
+    ASSERT_EQ(parts.Tabs()->count(), 4);
+    EXPECT_EQ(parts.Tabs()->tabText(0), QStringLiteral("Home"));
+    EXPECT_EQ(parts.Tabs()->currentIndex(), c.storedIndex);
+  }
+}
+
+TEST_F(ComicDesktopTest, SessionReopeningSkipsGoneComicsAndFollowsTheSetting) {
+  const QString kept = Comic(QStringLiteral("Kept 001.cbz"));
+  QSettings().setValue(QStringLiteral("LastSessionComics"),
+                       QStringList{kept, folder.filePath(QStringLiteral("gone.cbz"))});
+  QSettings().setValue(QStringLiteral("LastSessionIndex"), 2);
+  {
+    QuorvantaTest::ModalDialogWatcher watcher;
+    auto window = NewWindow();
+    EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("Open")});
+    Parts parts(*window);
+    EXPECT_EQ(parts.Tabs()->count(), 2);
+    EXPECT_EQ(parts.Tabs()->currentIndex(), 1); // index 2 lies beyond the tabs
+  }
+  Configuration::Instance().SetReopenSession(false);
+  auto window = NewWindow();
+  EXPECT_EQ(Parts(*window).Tabs()->count(), 1);
+  window->close(); // the stored list is overwritten
+  EXPECT_TRUE(QSettings().value(QStringLiteral("LastSessionComics")).toStringList().isEmpty());
+  EXPECT_EQ(QSettings().value(QStringLiteral("LastSessionIndex")).toInt(), 0);
+}
+
+TEST_F(ComicDesktopTest, SecondInstanceMessageOpensEachPathInOrder) {
+  const QString a = Comic(QStringLiteral("First 001.cbz"));
+  const QString b = Comic(QStringLiteral("Second 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  const auto deliver = [&](const QString& message) {
+    QMetaObject::invokeMethod(window.get(), "SingleAppMsgReceived", Q_ARG(QString, message));
+  };
+  deliver(QString());
+  deliver(QStringLiteral("****"));
+  EXPECT_EQ(parts.Tabs()->count(), 1);
+
+  deliver(a + QStringLiteral("**") + b + QStringLiteral("**"));
+  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("First #1"),
+                                           QStringLiteral("Second #1")}));
+  QuorvantaTest::ModalDialogWatcher watcher;
+  deliver(folder.filePath(QStringLiteral("gone.cbz")) + QStringLiteral("**"));
+  EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("Open")});
+}
+
+TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
+  const QString comic = Comic(QStringLiteral("Marked 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  auto* bookmarks = window->findChild<BookmarkViewContent*>();
+  ASSERT_NE(bookmarks, nullptr);
+  QString path;
+  int page = -1;
+  Q_EMIT bookmarks->ActiveComicRequested(path, page); // home tab: left as they are
+  EXPECT_TRUE(path.isEmpty());
+  EXPECT_EQ(page, -1);
+  LaunchComic(comic, 3);
+  Q_EMIT bookmarks->ActiveComicRequested(path, page);
+  EXPECT_EQ(path, comic);
+  EXPECT_EQ(page, 4);
+
+  // The libraries panel finds no comic yet.
+  QuorvantaTest::ModalDialogWatcher watcher;
+  parts.Action("action_Next")->trigger();
+  ASSERT_EQ(watcher.Dialogs().size(), 1u);
+  EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Next"));
+  EXPECT_EQ(watcher.Dialogs()[0].text,
+            QStringLiteral(
+                "The comic was not found in your libraries.\n\nTo traverse the series, add them to "
+                "your libraries."));
+}
+
+TEST_F(ComicDesktopTest, UnreadableComicStillGetsItsTab) {
+  const QString broken = folder.filePath(QStringLiteral("Broken 001.cbz"));
+  QuorvantaTest::WriteImageFile(broken, 4, 4, "PNG"); // not a zip archive
+  auto window = NewWindow();
+  Parts parts(*window);
+  QuorvantaTest::ModalDialogWatcher watcher;
+  LaunchComic(broken, -1);
+  EXPECT_FALSE(watcher.Titles().contains(QStringLiteral("Open")));
+  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("Broken #1")}));
+  EXPECT_FALSE(parts.Action("action_PageFoward")->isEnabled());
+  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
+}
+
+TEST_F(ComicDesktopTest, RecentMenuEntryOpensItsComicAgain) {
+  const QString a = Comic(QStringLiteral("Again 001.cbz"));
+  const QString b = Comic(QStringLiteral("Other 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(a, -1);
+  LaunchComic(b, -1);
+  auto* menu = window->findChild<RecentComicMenu*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Again #1"));
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(parts.Tabs()->count(), 3);
+  EXPECT_EQ(QString::fromStdString(parts.Current()->GetComicPath()), a);
+  EXPECT_EQ(QSettings().value(QStringLiteral("RecentComics")).toStringList(), (QStringList{a, b}));
+}
+
+TEST_F(ComicDesktopTest, LaunchWithoutAMainWindowDoesNothing) {
+  const QString comic = Comic(QStringLiteral("Late 001.cbz"));
+  NewWindow().reset();
+  EXPECT_EQ(ComicDesktop::Instance(), nullptr);
+  QuorvantaTest::ModalDialogWatcher watcher;
+  LaunchComic(comic, -1);
+  LaunchComic(folder.filePath(QStringLiteral("gone.cbz")), -1);
+  EXPECT_TRUE(watcher.Dialogs().empty());
+}
+
+} // namespace
