@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -429,3 +431,51 @@ TEST_F(ComicViewTest, MagnifierFollowsRightButtonAndShowsOnlyRealPages) {
 }
 
 } // namespace
+
+// The comic's file changes while its tab is open: the view keeps the page map it read, a page
+// the file no longer holds is an empty page with the image error box (never another page's
+// image), moves onto such pages do nothing, and the pages come back with the file.
+TEST_F(ComicViewTest, ComicChangedOnDiskShowsOnlyPagesTheFileHolds) {
+  const std::string path = dir.File("book.cbz");
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    const char* lastPages;  // what pages 0+1 show in two-page view afterwards
+    size_t boxesAtTwoPages; // the switch redraws page 4; the first pages may fail too
+  } changes[] = {
+      {"deleted", [&] { std::filesystem::remove(path); }, "0 empty", 2},
+      {"replaced by a shorter comic",
+       [&] { std::filesystem::rename(BuildComic(dir, "short.cbz", 2), path); }, "0+1 page", 1},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    BuildComic(dir, "book.cbz", 6);
+    ModalDialogWatcher watcher;
+    ComicView view;
+    view.SetComic(path.c_str(), 2);
+    change.change();
+    const auto shown = [&] {
+      return Shown(view) + (PageItems(view).at(0)->pixmap().isNull() ? " empty" : " page");
+    };
+
+    view.NextPage();
+    EXPECT_EQ(shown(), "2 page") << "the next page is gone: no move";
+    EXPECT_TRUE(watcher.Dialogs().empty());
+    view.GoToPage(4);
+    EXPECT_EQ(shown(), "4 empty");
+    ASSERT_EQ(watcher.Dialogs().size(), 1u);
+    EXPECT_EQ(watcher.Dialogs()[0].title, "Image error");
+    EXPECT_EQ(view.GetPageCount(), 6);
+    view.NextPage();
+    EXPECT_EQ(shown(), "4 empty");
+
+    view.SetViewType(ImageView::TwoPage);
+    view.FirstPage();
+    EXPECT_EQ(shown(), change.lastPages);
+    EXPECT_EQ(watcher.Dialogs().size(), 1 + change.boxesAtTwoPages);
+
+    BuildComic(dir, "book.cbz", 6); // the file comes back
+    view.GoToPage(3);
+    EXPECT_EQ(shown(), "3+4 page");
+  }
+}
