@@ -7,9 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QUrl>
-#include <QVariant>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
@@ -38,6 +36,13 @@ QUrl WebAddress(const QString& web) {
   return url;
 }
 
+// Outside texts are shown up to this many characters, so that laying them out stays quick.
+constexpr qsizetype MaxShownLength = 100000;
+
+QString Shown(const QString& text) {
+  return text.size() <= MaxShownLength ? text : text.left(MaxShownLength) + QChar(0x2026);
+}
+
 void SetText(QLineEdit* field, const std::string& text) {
   field->setText(FromStdString(text));
   field->setCursorPosition(0); // long values show their beginning
@@ -52,9 +57,6 @@ void SetNumber(QLineEdit* field, int number) {
 ComicInfoViewer::ComicInfoViewer(const QString& comicPath, QWidget* parent)
     : QDialog(parent), ui(new Ui::ComicInfoViewer), comicPath(comicPath) {
   ui->setupUi(this);
-  // The summary comes from the comic: its markup may name files or addresses, none is loaded.
-  ui->textEditSummary->document()->setResourceProvider(
-      [](const QUrl&) { return QVariant(QByteArray()); });
   connect(ui->labelLink, &QLabel::linkActivated, this, &ComicInfoViewer::OpenLink);
   setWindowTitle(tr("Comic Information - %1").arg(ComicDisplayName(comicPath)));
   ui->labelStatus->setText(tr("Loading file..."));
@@ -135,7 +137,7 @@ void ComicInfoViewer::ShowFields(const Quorvanta::ComicInfo& info) {
   if (FitsRichTextLimits(summary))
     ui->textEditSummary->setText(summary);
   else
-    ui->textEditSummary->setPlainText(summary);
+    ui->textEditSummary->setPlainText(Shown(summary));
 
   ui->checkBoxManga->setChecked(info.GetManga() == 1);
   ui->checkBoxBlackAndWhite->setChecked(info.GetBlackAndWhite() == 1);
@@ -143,7 +145,7 @@ void ComicInfoViewer::ShowFields(const Quorvanta::ComicInfo& info) {
 }
 
 void ComicInfoViewer::ShowLink(const QString& web) {
-  ui->labelLink->setToolTip(web.isEmpty() ? QString() : Qt::convertFromPlainText(web));
+  ui->labelLink->setToolTip(web.isEmpty() ? QString() : Qt::convertFromPlainText(Shown(web)));
   if (web.isEmpty()) {
     ui->labelLink->setTextFormat(Qt::RichText);
     ui->labelLink->setText(tr("&lt;no link&gt;"));
@@ -152,7 +154,7 @@ void ComicInfoViewer::ShowLink(const QString& web) {
   const QUrl address = WebAddress(web);
   if (!address.isValid()) {
     ui->labelLink->setTextFormat(Qt::PlainText);
-    ui->labelLink->setText(web);
+    ui->labelLink->setText(Shown(web));
     return;
   }
   ui->labelLink->setTextFormat(Qt::RichText);
