@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -293,7 +294,8 @@ TEST_F(ComicInfoViewerTest, WebBecomesALinkOnlyForHttpAndHttps) {
     } else {
       EXPECT_EQ(link->text(), QStringLiteral("<a href=\"%1\">Link</a>").arg(c.href.toHtmlEscaped()))
           << c.web;
-      Q_EMIT link->linkActivated(c.href);
+      const QPoint onTheWord(link->fontMetrics().horizontalAdvance("Li"), link->height() / 2);
+      QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, onTheWord);
       ASSERT_EQ(recorder.Urls().size(), 1) << c.web;
       EXPECT_EQ(recorder.Urls()[0].toString(), c.href);
     }
@@ -343,9 +345,9 @@ TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenWithinASecond) {
     if (byte != '<' && byte != '&')
       binary += static_cast<char>(byte);
   std::string deep;
-  for (int i = 0; i < 20000; ++i)
+  for (int i = 0; i < 200000; ++i)
     deep += "<a>";
-  for (int i = 0; i < 20000; ++i)
+  for (int i = 0; i < 200000; ++i)
     deep += "</a>";
   std::string everyField = Element("Web", "https://a.example/" + longField);
   for (const char* name : {"Title", "Series", "Number", "Summary", "Writer", "Penciller", "Inker",
