@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include "panels/info/ComicInfoViewer.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/ModalDialogWatcher.h"
 #include "tests/support/gui/RecordingComicHost.h"
 #include "tests/support/gui/UrlRecorder.h"
 
@@ -254,9 +256,21 @@ TEST_F(ComicInfoViewerTest, OneViewerPerExactPathActivatedWhileVisibleReplacedWh
   EXPECT_TRUE(closed.isNull());
   EXPECT_EQ(ComicInfoViewerWindows.value(path), fresh); // the old viewer's end keeps the new entry
 
+  QTest::keyClick(other, Qt::Key_Escape); // hides as well
+  EXPECT_FALSE(other->isVisible());
+  EXPECT_EQ(ComicInfoViewerWindows.value(upper), other);
+
   delete fresh;
   EXPECT_FALSE(ComicInfoViewerWindows.contains(path));
   EXPECT_TRUE(ComicInfoViewerWindows.contains(upper));
+}
+
+TEST_F(ComicInfoViewerTest, EditButtonHandsTheComicToTheEditorLaunch) {
+  Configuration::Instance().SetComicTaggerPath("");
+  ComicInfoViewer* viewer = Show(Comic(QStringLiteral("Edit.cbz"), ""));
+  QuorvantaTest::ModalDialogWatcher watcher({QMessageBox::Cancel});
+  Part<QAbstractButton>(viewer, "buttonComicTagger")->click();
+  EXPECT_EQ(watcher.Titles(), QStringList{"ComicTagger"}); // the first-use explanation
 }
 
 TEST_F(ComicInfoViewerTest, WithoutAHostNothingOpens) {
