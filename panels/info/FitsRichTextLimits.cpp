@@ -1,6 +1,7 @@
 #include "panels/info/FitsRichTextLimits.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QLatin1String>
 #include <QString>
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr qsizetype MaxBytes = 64 * 1024;
-constexpr int MaxDepth = 32;
+constexpr qsizetype MaxDepth = 32;
 constexpr qsizetype MaxWord = 1000;
 
 // Elements that hold no content, so they never nest.
@@ -25,27 +26,36 @@ bool IsVoidElement(QStringView name) {
   return false;
 }
 
-bool IsNameCharacter(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char(':');
+// A tag as the toolkit's HTML reader sees it: "<", optional white space, an optional "/", optional
+// white space and the name, which runs up to white space or one of "<>/=!?".
+struct Tag {
+  QStringView name; // empty for comments, declarations and processing instructions
+  bool closing = false;
+};
+
+bool EndsName(QChar c) {
+  return c.isSpace() || QStringView(u"<>/=!?").contains(c);
 }
 
-// The change of depth made by the tag that starts at text[start] ("<"); `end` is set to the
-// index of its ">" (the last index when there is none).
-int DepthChange(QStringView text, qsizetype start, qsizetype& end) {
-  end = text.indexOf(QLatin1Char('>'), start);
-  if (end < 0)
-    end = text.size() - 1;
-  const bool closing = start + 1 < text.size() && text[start + 1] == QLatin1Char('/');
-  const qsizetype nameStart = start + (closing ? 2 : 1);
-  qsizetype nameEnd = nameStart;
-  while (nameEnd < text.size() && IsNameCharacter(text[nameEnd]))
+qsizetype SkipSpace(QStringView text, qsizetype i) {
+  while (i < text.size() && text[i].isSpace())
+    ++i;
+  return i;
+}
+
+// The tag that starts at text[start] ("<").
+Tag ReadTag(QStringView text, qsizetype start) {
+  Tag tag;
+  qsizetype i = SkipSpace(text, start + 1);
+  if (i < text.size() && text[i] == QLatin1Char('/')) {
+    tag.closing = true;
+    i = SkipSpace(text, i + 1);
+  }
+  qsizetype nameEnd = i;
+  while (nameEnd < text.size() && !EndsName(text[nameEnd]))
     ++nameEnd;
-  if (nameEnd == nameStart) // a comment, a declaration or a lone "<"
-    return 0;
-  if (closing)
-    return -1;
-  const bool selfClosing = text[end] == QLatin1Char('>') && text[end - 1] == QLatin1Char('/');
-  return selfClosing || IsVoidElement(text.sliced(nameStart, nameEnd - nameStart)) ? 0 : 1;
+  tag.name = text.sliced(i, nameEnd - i);
+  return tag;
 }
 
 qsizetype LongestWord(QStringView text) {
@@ -58,18 +68,30 @@ qsizetype LongestWord(QStringView text) {
   return longest;
 }
 
-// The deepest nesting of elements; stray closing tags never take it below 0.
-int DeepestNesting(QStringView text) {
-  int depth = 0;
-  int deepest = 0;
-  for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0;
+// The deepest nesting of elements, counted up to one over the limit. Every "<" is read as a tag,
+// even inside an attribute value, so nothing the toolkit reads as a tag is missed. A closing tag
+// closes its element and all opened inside it; one that matches no open element is ignored, as
+// the toolkit's reader ignores it. A "/>" ending is not trusted: only void elements hold nothing.
+qsizetype DeepestNesting(QStringView text) {
+  std::vector<QStringView> open;
+  for (qsizetype i = text.indexOf(QLatin1Char('<'));
+       i >= 0 && static_cast<qsizetype>(open.size()) <= MaxDepth;
        i = text.indexOf(QLatin1Char('<'), i + 1)) {
-    qsizetype end = i;
-    depth = std::max(0, depth + DepthChange(text, i, end));
-    deepest = std::max(deepest, depth);
-    i = end;
+    const Tag tag = ReadTag(text, i);
+    if (tag.name.isEmpty() || IsVoidElement(tag.name))
+      continue;
+    if (!tag.closing) {
+      open.push_back(tag.name);
+      continue;
+    }
+    for (size_t k = open.size(); k-- > 0;) {
+      if (open[k].compare(tag.name, Qt::CaseInsensitive) == 0) {
+        open.resize(k);
+        break;
+      }
+    }
   }
-  return deepest;
+  return static_cast<qsizetype>(open.size());
 }
 
 } // namespace

@@ -203,12 +203,14 @@ TEST_F(ComicInfoViewerTest, StatusSaysWhyNothingOrSomethingFailed) {
   for (const Case& c : cases) {
     ComicInfoViewer* viewer = Show(c.path);
     EXPECT_TRUE(Status(viewer).startsWith(c.status)) << Status(viewer).toStdString();
-    if (!c.sizeLine.isEmpty() || !c.cover)
+    if (!c.sizeLine.isEmpty() || !c.cover) {
       EXPECT_EQ(Text(viewer, "labelFileSize"), c.sizeLine) << c.path.toStdString();
+    }
     auto* cover = Part<QLabel>(viewer, "labelPreview");
     EXPECT_EQ(!cover->pixmap().isNull(), c.cover) << c.path.toStdString();
-    if (!c.cover)
+    if (!c.cover) {
       EXPECT_EQ(cover->text(), "No preview available");
+    }
   }
   EXPECT_TRUE(Status(ComicInfoViewerWindows.value(Path(QStringLiteral("broken.cbz"))))
                   .contains(", offset"));
@@ -377,6 +379,11 @@ TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenWithinASecond) {
       {"fields of 100,000 characters", Info(everyField), "Loaded"},
       {"megabytes of summary markup", Info(Element("Summary", bigSummary)), "Loaded"},
       {"deep nesting", Info(Element("Series", "S") + Element("Notes", deep)), "Loaded"},
+      {"nested tables in the summary",
+       Info(Element("Summary", QString("&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;/i&gt;&lt;/b&gt;")
+                                   .repeated(20)
+                                   .toStdString())),
+       "Loaded"},
       {"binary bytes", Info(Element("Title", binary) + Element("Summary", binary)), "Loaded"},
       {"binary document", binary, "Failed to load - "},
   };

@@ -1,5 +1,6 @@
-// The limits of outside rich text at their boundaries: size in UTF-8, nesting depth (elements that
-// hold no content do not nest, stray closing tags do not make room) and word length.
+// The limits of outside rich text at their boundaries: size in UTF-8, nesting depth as the
+// toolkit's HTML reader nests (elements that hold nothing do not nest, closing tags that match
+// nothing close nothing, "/>" is not trusted) and word length.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,9 @@
 
 namespace {
 
-QString Nested(int depth, const char* tag = "div") {
-  const QString name = QLatin1String(tag);
-  return QStringLiteral("<%1>").arg(name).repeated(depth) + QStringLiteral("x") +
-         QStringLiteral("</%1>").arg(name).repeated(depth);
+QString Nested(int depth) {
+  return QStringLiteral("<div>").repeated(depth) + QStringLiteral("x") +
+         QStringLiteral("</div>").repeated(depth);
 }
 
 // `count` ASCII characters in words of 100, so only the size counts.
@@ -40,7 +40,13 @@ TEST(FitsRichTextLimitsTest, Boundaries) {
       {"closed elements in a row", (Nested(20) + " ").repeated(50), true},
       {"line breaks and images hold nothing",
        QStringLiteral("<p>") + QStringLiteral("a<br>b<BR/><img src=x> ").repeated(100), true},
-      {"self-closing elements", QStringLiteral("<span/> ").repeated(40), true},
+      {"\"/>\" is not trusted", QStringLiteral("<span/> ").repeated(40), false},
+      {"closing tags that match nothing close nothing",
+       QStringLiteral("<table><tr><td></i></i></i> ").repeated(11), false},
+      {"a closing tag closes what it holds", QStringLiteral("<div><b><i><u>x</DIV> ").repeated(40),
+       true},
+      {"white space inside tags", QStringLiteral("< table >< / table > ").repeated(40), true},
+      {"spaced tags still nest", QStringLiteral("< table>< tr>< td>").repeated(11), false},
       {"comments and declarations", QStringLiteral("<!DOCTYPE html><!-- x --> ").repeated(40),
        true},
       {"stray closing tags make no room", QStringLiteral("</b>").repeated(10) + Nested(33), false},
