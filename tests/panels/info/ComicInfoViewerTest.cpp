@@ -71,20 +71,20 @@ protected:
     return ComicInfoViewerWindows.value(path);
   }
 
-  template <typename T> static T* Part(ComicInfoViewer* viewer, const char* name) {
-    auto* part = viewer->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(part, nullptr) << name;
-    return part;
+  template <typename T> static T* Child(ComicInfoViewer* viewer, const char* name) {
+    auto* child = viewer->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
   }
   static QString Text(ComicInfoViewer* viewer, const char* name) {
     if (auto* field = viewer->findChild<QLineEdit*>(QLatin1String(name)))
       return field->text();
-    return Part<QLabel>(viewer, name)->text();
+    return Child<QLabel>(viewer, name)->text();
   }
   static QString Status(ComicInfoViewer* viewer) { return Text(viewer, "labelStatus"); }
-  static QLabel* Link(ComicInfoViewer* viewer) { return Part<QLabel>(viewer, "labelLink"); }
+  static QLabel* Link(ComicInfoViewer* viewer) { return Child<QLabel>(viewer, "labelLink"); }
   static QTextEdit* Summary(ComicInfoViewer* viewer) {
-    return Part<QTextEdit>(viewer, "textEditSummary");
+    return Child<QTextEdit>(viewer, "textEditSummary");
   }
 
   QTemporaryDir folder;
@@ -160,10 +160,10 @@ TEST_F(ComicInfoViewerTest, EveryFieldOfAFullDocumentIsShown) {
   for (const auto& [name, expected] : fields)
     EXPECT_EQ(Text(viewer, name), expected) << name;
   EXPECT_EQ(Summary(viewer)->toPlainText(), "Plain summary");
-  EXPECT_TRUE(Part<QCheckBox>(viewer, "checkBoxManga")->isChecked());
-  EXPECT_FALSE(Part<QCheckBox>(viewer, "checkBoxBlackAndWhite")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(viewer, "checkBoxManga")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(viewer, "checkBoxBlackAndWhite")->isChecked());
   EXPECT_EQ(Link(viewer)->text(), "<a href=\"https://example.org/away?issue=12&amp;x=1\">Link</a>");
-  EXPECT_FALSE(Part<QLabel>(viewer, "labelPreview")->pixmap().isNull());
+  EXPECT_FALSE(Child<QLabel>(viewer, "labelPreview")->pixmap().isNull());
 }
 
 TEST_F(ComicInfoViewerTest, AbsentElementsShowMinusOneAndNoLink) {
@@ -206,7 +206,7 @@ TEST_F(ComicInfoViewerTest, StatusSaysWhyNothingOrSomethingFailed) {
     if (!c.sizeLine.isEmpty() || !c.cover) {
       EXPECT_EQ(Text(viewer, "labelFileSize"), c.sizeLine) << c.path.toStdString();
     }
-    auto* cover = Part<QLabel>(viewer, "labelPreview");
+    auto* cover = Child<QLabel>(viewer, "labelPreview");
     EXPECT_EQ(!cover->pixmap().isNull(), c.cover) << c.path.toStdString();
     if (!c.cover) {
       EXPECT_EQ(cover->text(), "No preview available");
@@ -221,14 +221,14 @@ TEST_F(ComicInfoViewerTest, RefreshAfterTheFileWentKeepsThePreviousFields) {
   ComicInfoViewer* viewer = Show(path);
   const QString sizeLine = Text(viewer, "labelFileSize");
   QFile::remove(path);
-  Part<QToolButton>(viewer, "toolButtonRefresh")->click();
+  Child<QToolButton>(viewer, "toolButtonRefresh")->click();
   EXPECT_TRUE(Status(viewer).startsWith("Failed to load - ")) << Status(viewer).toStdString();
   EXPECT_EQ(Text(viewer, "lineEditTitle"), "Before");
   EXPECT_EQ(Text(viewer, "labelFileSize"), sizeLine);
 
   // A comic rewritten without ComicInfo overwrites only what the load reaches.
   Comic(QStringLiteral("Gone.cbz"), "");
-  Part<QToolButton>(viewer, "toolButtonRefresh")->click();
+  Child<QToolButton>(viewer, "toolButtonRefresh")->click();
   EXPECT_EQ(Status(viewer), "File contains no comic information");
   EXPECT_EQ(Text(viewer, "lineEditTitle"), "Before");
 }
@@ -246,7 +246,7 @@ TEST_F(ComicInfoViewerTest, OneViewerPerExactPathActivatedWhileVisibleReplacedWh
   EXPECT_NE(other, first);
   EXPECT_EQ(Text(other, "lineEditTitle"), "Upper");
 
-  Part<QToolButton>(first, "toolButtonClose")->click();
+  Child<QToolButton>(first, "toolButtonClose")->click();
   EXPECT_FALSE(first->isVisible());
   EXPECT_EQ(ComicInfoViewerWindows.value(path), first); // a closed viewer stays until asked for
   QPointer<ComicInfoViewer> closed(first);
@@ -271,7 +271,7 @@ TEST_F(ComicInfoViewerTest, EditButtonHandsTheComicToTheEditorLaunch) {
   Configuration::Instance().SetComicTaggerPath("");
   ComicInfoViewer* viewer = Show(Comic(QStringLiteral("Edit.cbz"), ""));
   QuorvantaTest::ModalDialogWatcher watcher({QMessageBox::Cancel});
-  Part<QAbstractButton>(viewer, "buttonComicTagger")->click();
+  Child<QAbstractButton>(viewer, "buttonComicTagger")->click();
   EXPECT_EQ(watcher.Titles(), QStringList{"ComicTagger"}); // the first-use explanation
 }
 
@@ -397,10 +397,10 @@ TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenWithinASecond) {
     EXPECT_TRUE(Status(viewer).startsWith(c.status)) << c.name;
   }
   ComicInfoViewer* longOne = ComicInfoViewerWindows.value(Path("fields of 100,000 characters.cbz"));
-  EXPECT_EQ(Part<QLineEdit>(longOne, "lineEditTitle")->cursorPosition(), 0);
+  EXPECT_EQ(Child<QLineEdit>(longOne, "lineEditTitle")->cursorPosition(), 0);
   EXPECT_EQ(Link(longOne)->textFormat(), Qt::RichText);
   EXPECT_EQ(Summary(longOne)->toPlainText(), QString::fromStdString(longField));
-  // Megabytes are shown in part, so that laying them out stays quick.
+  // Megabytes are shown cut short, so that laying them out stays quick.
   ComicInfoViewer* big = ComicInfoViewerWindows.value(Path("megabytes of summary markup.cbz"));
   EXPECT_EQ(
       Summary(big)->toPlainText(),
