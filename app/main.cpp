@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include "app/common/GuiUtilities.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/online/QuorvantaAppNotification.h"
 #include "app/settings/PersonalSettings.h"
@@ -15,6 +16,7 @@
 #include "app/startup/StartUp.h"
 #include "app/startup/StartupSplash.h"
 #include "app/window/ComicDesktop.h"
+#include "core/AtomicFileWriter.h"
 
 int main(int argc, char** argv) {
   SingleApplication app(argc, argv);
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
 
   if (ForwardToRunningInstance(app))
     return 0;
+  // Saves of an earlier run that was killed mid-write left their temporary files here.
+  Quorvanta::AtomicFileWriter::RemoveStaleTemporaryFiles(GetDataDirectory().toStdString());
 
   app.setWindowIcon(QIcon(QStringLiteral(":/ComicDesktop/Resources/TolvenexComicsLogo.png")));
   LoadStyleSheet(app);
