@@ -42,8 +42,9 @@ pid_t WriterOf(std::string_view file) {
     return 0;
   const std::string_view counter = file.substr(dash + 1);
   unsigned attempt = 0;
-  if (counter.empty() || std::from_chars(counter.data(), counter.data() + counter.size(), attempt)
-                                 .ptr != counter.data() + counter.size())
+  if (counter.empty() ||
+      std::from_chars(counter.data(), counter.data() + counter.size(), attempt).ptr !=
+          counter.data() + counter.size())
     return 0;
   const std::string_view number = file.substr(dot + 1, dash - dot - 1);
   pid_t pid = 0;
