@@ -34,8 +34,14 @@ int main(int argc, char** argv) {
   QTranslator appTranslator;
   LoadAppTranslation(appTranslator, app, locale);
 
-  if (ForwardToRunningInstance(app))
+  switch (ForwardToRunningInstance(app)) {
+  case Forwarding::HandedOver:
     return 0;
+  case Forwarding::NotAnswered:
+    return 1;
+  case Forwarding::NoneRunning:
+    break;
+  }
   // Saves of an earlier run that was killed mid-write left their temporary files here.
   Quorvanta::AtomicFileWriter::RemoveStaleTemporaryFiles(GetDataDirectory().toStdString());
 
