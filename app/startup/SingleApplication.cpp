@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int ConnectRetryMs = 50;
+constexpr int TakeOverWaitMs = 1000;
 
 void Warn(const QString& problem) {
   std::fprintf(stderr, "Single instance: %s; this window runs on its own.\n",
@@ -70,8 +71,15 @@ void SingleApplication::TakeLock() {
 }
 
 bool SingleApplication::takeOver() {
-  if (running && lock)
+  // An instance that has just ended may release its lock a moment after its socket.
+  QElapsedTimer clock;
+  clock.start();
+  while (running && lock) {
     TakeLock();
+    if (!running || clock.elapsed() >= TakeOverWaitMs)
+      break;
+    QThread::msleep(ConnectRetryMs);
+  }
   return !running;
 }
 

@@ -41,8 +41,8 @@ public:
   // `timeoutMs` in all. False when no other instance runs or the message was not delivered.
   bool sendMessage(const QString& message, int timeoutMs);
 
-  // Becomes the primary instance when the lock has come free since construction (the running
-  // instance ended); true when this instance is now the primary.
+  // Becomes the primary instance when the lock comes free within a second (the running instance
+  // has ended); true when this instance is now the primary.
   bool takeOver();
 
   // The window raised and activated when a message arrives (when `activateOnMessage` is true).
