@@ -17,7 +17,7 @@ struct Element {
   bool scope;         // bounds the search of closesSibling
 };
 
-constexpr std::array<Element, 34> Elements = {{
+constexpr std::array<Element, 35> Elements = {{
     {u"area", true, false, false, false},  {u"base", true, false, false, false},
     {u"br", true, false, true, false},     {u"col", true, false, false, false},
     {u"embed", true, false, false, false}, {u"hr", true, false, true, false},
@@ -35,6 +35,7 @@ constexpr std::array<Element, 34> Elements = {{
     {u"pre", false, false, true, false},   {u"h1", false, false, true, false},
     {u"h2", false, false, true, false},    {u"h3", false, false, true, false},
     {u"h4", false, false, true, false},    {u"h5", false, false, true, false},
+    {u"h6", false, false, true, false},
 }};
 
 const Element* Find(QStringView name) {

@@ -57,8 +57,12 @@ void SingleApplication::TakeLock() {
     running = false;
     server = new InstanceServer(this);
     connect(server, &InstanceServer::MessageReceived, this, &SingleApplication::Queue);
-    if (!server->Listen(socketPath))
+    if (!server->Listen(socketPath)) { // a lock without a socket would lock every start out
       Warn(server->ErrorString());
+      delete server;
+      server = nullptr;
+      lock.reset();
+    }
     return;
   case InstanceLock::Result::HeldElsewhere:
     running = true;

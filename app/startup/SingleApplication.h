@@ -10,8 +10,8 @@
 // - The lock file and the socket live in a folder only this user can write (see
 //   PrivateRuntimeFolder), under a name derived from the program file's path and the user id.
 //   The lock is a kernel lock (InstanceLock), so one left by a process that ended cannot exist;
-//   a socket file left behind is replaced. When no such folder or lock file can be had, the
-//   program runs on its own, with the reason on standard error.
+//   a socket file left behind is replaced. When no such folder, lock file or socket can be had,
+//   the program runs on its own (and holds no lock), with the reason on standard error.
 // - Only processes of this user can deliver a message (InstanceServer), and a sender talks only
 //   to a primary of its own user. Messages that arrive before anything is connected to
 //   messageReceived are kept and emitted, in order, once something is.

@@ -447,6 +447,22 @@ TEST_F(SingleApplicationTest, FilesPlantedByAnotherUserDoNotLockTheProgramOut) {
   }
 }
 
+TEST_F(SingleApplicationTest, WithoutASocketEveryStartGetsAWindowOfItsOwn) {
+  Machine machine;
+  QString socketPath = machine.LockPath();
+  socketPath.chop(5); // ".lock"
+  ASSERT_TRUE(QDir().mkpath(socketPath + QStringLiteral("/in-the-way")));
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitForOutput(QStringLiteral("runs on its own")))
+      << first.Collect().toStdString();
+  FirstInstance second(machine, {}, {QStringLiteral("page.png")});
+  ASSERT_TRUE(second.WaitForOutput(QStringLiteral("runs on its own")))
+      << second.Collect().toStdString();
+  QTest::qWait(500);
+  EXPECT_EQ(first.process.state(), QProcess::Running);
+  EXPECT_EQ(second.process.state(), QProcess::Running);
+}
+
 // Holds the instance lock the way a running instance does, without ever answering.
 class SilentHolder {
 public:
