@@ -96,6 +96,8 @@ bool InstanceServer::Listen(const QString& socketPath) {
   listener = descriptor;
   notifier = new QSocketNotifier(listener, QSocketNotifier::Read, this);
   connect(notifier, &QSocketNotifier::activated, this, &InstanceServer::Accept);
+  // Enabled already; this also lets a sanitizer build check the type while descriptors are free.
+  notifier->setEnabled(true);
   return true;
 }
 

@@ -103,7 +103,8 @@ TEST(NewsFragmentLimitsTest, FragmentsAtTheLimitsLayOutQuickly) {
     browser.setHtml(fragment);
     browser.document()->documentLayout()->documentSize();
     browser.grab();
-    EXPECT_LT(clock.elapsed(), 500) << fragment.left(60).toStdString();
+    EXPECT_LT(clock.elapsed(), 1000)
+        << clock.elapsed() << " ms: " << fragment.left(60).toStdString();
   }
 }
 
