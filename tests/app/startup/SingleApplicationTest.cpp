@@ -48,7 +48,8 @@ const QString ReceivedTrace = QStringLiteral("Received message from another app 
 // One private set of HOME and XDG folders, and a working folder holding a one-page comic.
 class Machine {
 public:
-  enum Runtime { WithRuntimeFolder, WithoutRuntimeFolder };
+  // The runtime folder set and private, not set, or set to a folder others may write.
+  enum Runtime { WithRuntimeFolder, WithoutRuntimeFolder, WithSharedRuntimeFolder };
 
   explicit Machine(mode_t runtimeMode = 0700, Runtime runtime = WithRuntimeFolder)
       : runtime(runtime) {
@@ -384,20 +385,31 @@ TEST_F(SingleApplicationTest, BadLockFilesDoNotLockTheProgramOut) {
   }
 }
 
-TEST_F(SingleApplicationTest, WithoutRuntimeFolderTheInstanceLivesInAPrivateFolder) {
-  Machine machine(0700, Machine::WithoutRuntimeFolder);
-  FirstInstance first(machine);
-  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
-  struct stat status {};
-  ASSERT_EQ(lstat(QFile::encodeName(machine.InstanceFolder()).constData(), &status), 0);
-  EXPECT_TRUE(S_ISDIR(status.st_mode));
-  EXPECT_EQ(status.st_mode & 0777, 0700u);
-  EXPECT_EQ(status.st_uid, geteuid());
-  EXPECT_TRUE(QDir(machine.Folder("runtime")).isEmpty());
+TEST_F(SingleApplicationTest, WithoutAPrivateRuntimeFolderTheInstanceLivesInOneOfItsOwn) {
+  const struct {
+    const char* what;
+    mode_t mode;
+    Machine::Runtime runtime;
+  } cases[] = {
+      {"not set", 0700, Machine::WithoutRuntimeFolder},
+      {"open to all", 01777, Machine::WithSharedRuntimeFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine(c.mode, c.runtime);
+    FirstInstance first(machine);
+    ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+    struct stat status {};
+    ASSERT_EQ(lstat(QFile::encodeName(machine.InstanceFolder()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, geteuid());
+    EXPECT_TRUE(QDir(machine.Folder("runtime")).isEmpty());
 
-  const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
-  EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
-  EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+    const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
+    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+  }
 }
 
 TEST_F(SingleApplicationTest, FilesPlantedByAnotherUserDoNotLockTheProgramOut) {
