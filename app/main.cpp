@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include "app/common/GuiUtilities.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/online/QuorvantaAppNotification.h"
 #include "app/settings/PersonalSettings.h"
@@ -15,6 +16,7 @@
 #include "app/startup/StartUp.h"
 #include "app/startup/StartupSplash.h"
 #include "app/window/ComicDesktop.h"
+#include "core/AtomicFileWriter.h"
 
 int main(int argc, char** argv) {
   SingleApplication app(argc, argv);
@@ -32,8 +34,16 @@ int main(int argc, char** argv) {
   QTranslator appTranslator;
   LoadAppTranslation(appTranslator, app, locale);
 
-  if (ForwardToRunningInstance(app))
+  switch (ForwardToRunningInstance(app)) {
+  case Forwarding::HandedOver:
     return 0;
+  case Forwarding::NotAnswered:
+    return 1;
+  case Forwarding::NoneRunning:
+    break;
+  }
+  // Saves of an earlier run that was killed mid-write left their temporary files here.
+  Quorvanta::AtomicFileWriter::RemoveStaleTemporaryFiles(GetDataDirectory().toStdString());
 
   app.setWindowIcon(QIcon(QStringLiteral(":/ComicDesktop/Resources/TolvenexComicsLogo.png")));
   LoadStyleSheet(app);

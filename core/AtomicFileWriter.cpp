@@ -2,9 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <memory>
+#include <string_view>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +26,36 @@ std::string TemporaryPathFor(const std::string& path, unsigned attempt) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) +
          ".tmp";
+}
+
+// The process id in a temporary file name ".<name>.<pid>-<n>.tmp", or 0 when `file` has another
+// form.
+pid_t WriterOf(std::string_view file) {
+  constexpr std::string_view suffix = ".tmp";
+  if (file.size() <= suffix.size() || file.front() != '.' ||
+      file.substr(file.size() - suffix.size()) != suffix)
+    return 0;
+  file.remove_suffix(suffix.size());
+  const auto dot = file.rfind('.');
+  const auto dash = file.rfind('-');
+  if (dot == std::string_view::npos || dot < 2 || dash == std::string_view::npos || dash < dot)
+    return 0;
+  const std::string_view counter = file.substr(dash + 1);
+  unsigned attempt = 0;
+  if (counter.empty() ||
+      std::from_chars(counter.data(), counter.data() + counter.size(), attempt).ptr !=
+          counter.data() + counter.size())
+    return 0;
+  const std::string_view number = file.substr(dot + 1, dash - dot - 1);
+  pid_t pid = 0;
+  const auto parsed = std::from_chars(number.data(), number.data() + number.size(), pid);
+  return !number.empty() && parsed.ec == std::errc() && parsed.ptr == number.data() + number.size()
+             ? pid
+             : 0;
+}
+
+bool ProcessIsGone(pid_t pid) {
+  return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -77,6 +112,24 @@ bool AtomicFileWriter::WriteFile(std::string target, std::string_view contents) 
   AtomicFileWriter writer(std::move(target));
   writer.Write(contents);
   return writer.Commit();
+}
+
+int AtomicFileWriter::RemoveStaleTemporaryFiles(const std::string& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(folder.c_str()), &closedir);
+  if (!directory)
+    return 0;
+  const int descriptor = dirfd(directory.get());
+  int removed = 0;
+  while (const dirent* entry = readdir(directory.get())) {
+    if (!ProcessIsGone(WriterOf(entry->d_name)))
+      continue;
+    struct stat status {};
+    if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        unlinkat(descriptor, entry->d_name, 0) == 0)
+      ++removed;
+  }
+  return removed;
 }
 
 void AtomicFileWriter::Discard() {

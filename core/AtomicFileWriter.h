@@ -35,6 +35,12 @@ public:
   // The whole sequence for contents already in memory.
   static bool WriteFile(std::string path, std::string_view contents);
 
+  // Removes from `folder` the temporary files that writers of processes no longer running left
+  // behind (a save interrupted by a kill): regular files of this user named like this class's
+  // temporary files. Files of running processes and everything else stay. Returns how many went.
+  // Reads the folder once.
+  static int RemoveStaleTemporaryFiles(const std::string& folder);
+
 private:
   void Discard();
 

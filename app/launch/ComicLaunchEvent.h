@@ -3,7 +3,8 @@
 // The request to open a comic, and its one delivery path: every part of the reader that wants a
 // comic opened calls LaunchComic, which sends a ComicLaunchEvent synchronously to the launch
 // receiver of the registered ComicHost (the main window). When LaunchComic returns the comic is
-// open, or refused with the main window's message box.
+// open, or refused with the main window's message box; a request made while the window handles
+// another (its box open) waits until that one is done.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/online/HttpGetClient.h"
+#include "app/online/NewsFragmentLimits.h"
 #include "app/online/OnlineEndpoints.h"
 
 namespace {
@@ -115,10 +116,8 @@ void AppQuickstartBrowser::TimerTimeout() {
 }
 
 void AppQuickstartBrowser::WebRequestFinished(int, bool error) {
-  if (error)
-    SetNews(false, QString());
-  else
-    SetNews(true, HttpGetClient::DecodeText(http->ReadAll()));
+  const QString news = error ? QString() : HttpGetClient::DecodeText(http->ReadAll());
+  SetNews(!error && NewsFragmentLimits::Allows(news), news);
 }
 
 void AppQuickstartBrowser::SetNews(bool ok, const QString& news) {

@@ -5,9 +5,10 @@
 // from the maker's server (GET /appaccess/appnews.php) when the browser is made and every 12
 // hours, or with a failure text.
 //
-// The news is outside text: the page loads only the program's compiled-in resources (anything
-// else loads as nothing), and a click on a link opens it in the default program only for http,
-// https and mailto; the page itself never navigates.
+// The news is outside text: a fragment beyond NewsFragmentLimits counts as a failed reply, so
+// that its layout cannot hold up the window; the page loads only the program's compiled-in
+// resources (anything else loads as nothing), and a click on a link opens it in the default
+// program only for http, https and mailto; the page itself never navigates.
 
 #include <QString>
 #include <QTextBrowser>

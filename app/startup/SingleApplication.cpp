@@ -1,58 +1,47 @@
 #include "app/startup/SingleApplication.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCryptographicHash>
-#include <QDebug>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaMethod>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
-#include <QtEndian>
+
+#include "app/startup/InstanceLock.h"
+#include "app/startup/InstanceServer.h"
+#include "app/startup/PrivateRuntimeFolder.h"
 
 namespace {
 
-constexpr char AckByte = '\x06';
-constexpr int IdleConnectionMs = 10000;
 constexpr int ConnectRetryMs = 50;
+constexpr int TakeOverWaitMs = 1000;
 
-// Whether the process at the other end of a connected local socket runs as this user.
-bool PeerIsSameUser(qintptr descriptor) {
-  ucred credentials{};
-  socklen_t size = sizeof credentials;
-  return descriptor >= 0 &&
-         getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-         credentials.uid == geteuid();
-}
-
-QString SocketFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+void Warn(const QString& problem) {
+  std::fprintf(stderr, "Single instance: %s; this window runs on its own.\n",
+               problem.toLocal8Bit().constData());
 }
 
 } // namespace
 
 SingleApplication::SingleApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  QString problem;
+  const QString folder = PrivateRuntimeFolder(&problem);
+  if (folder.isEmpty()) {
+    Warn(problem);
+    return;
+  }
   const QString user = QString::number(geteuid());
   const QByteArray key = (applicationFilePath() + QLatin1Char('\n') + user).toUtf8();
   const QString hash = QString::fromLatin1(
       QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-  socketPath = SocketFolder() + QStringLiteral("/quorvanta-") + user + QLatin1Char('-') + hash;
-
-  lock = std::make_unique<QLockFile>(socketPath + QStringLiteral(".lock"));
-  lock->setStaleLockTime(0); // only a lock whose process is gone is stale
-  if (lock->tryLock(0))
-    StartServer();
-  else
-    running = lock->error() == QLockFile::LockFailedError;
+  socketPath = folder + QStringLiteral("/quorvanta-") + user + QLatin1Char('-') + hash;
+  lock = std::make_unique<InstanceLock>(socketPath + QStringLiteral(".lock"));
+  TakeLock();
 }
 
 SingleApplication::~SingleApplication() {
@@ -62,64 +51,46 @@ SingleApplication::~SingleApplication() {
   lock.reset();
 }
 
-void SingleApplication::StartServer() {
-  QLocalServer::removeServer(socketPath); // a socket file left by a crashed primary
-  server = new QLocalServer(this);
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server, &QLocalServer::newConnection, this, &SingleApplication::NewConnectionRequested);
-  if (!server->listen(socketPath))
-    qDebug() << "Single instance: cannot listen on" << socketPath << server->errorString();
-}
-
-void SingleApplication::NewConnectionRequested() {
-  while (QLocalSocket* socket = server->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!PeerIsSameUser(socket->socketDescriptor())) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
+void SingleApplication::TakeLock() {
+  switch (lock->TryLock()) {
+  case InstanceLock::Result::Taken:
+    running = false;
+    server = new InstanceServer(this);
+    connect(server, &InstanceServer::MessageReceived, this, &SingleApplication::Queue);
+    if (!server->Listen(socketPath)) { // a lock without a socket would lock every start out
+      Warn(server->ErrorString());
+      delete server;
+      server = nullptr;
+      lock.reset();
     }
-    auto* buffer = new QByteArray;
-    connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
-    connect(socket, &QLocalSocket::readyRead, this,
-            [this, socket, buffer] { ReadFrame(socket, buffer); });
-    QTimer::singleShot(IdleConnectionMs, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
-    });
-    ReadFrame(socket, buffer);
+    return;
+  case InstanceLock::Result::HeldElsewhere:
+    running = true;
+    return;
+  case InstanceLock::Result::Failed:
+    running = false;
+    Warn(lock->ErrorString());
+    return;
   }
 }
 
-void SingleApplication::ReadFrame(QLocalSocket* socket, QByteArray* buffer) {
-  if (socket->state() != QLocalSocket::ConnectedState)
-    return;
-  buffer->append(socket->readAll());
-  if (buffer->size() < 4)
-    return;
-  const quint32 size = qFromBigEndian<quint32>(buffer->constData());
-  if (size > MaxMessageBytes) {
-    socket->abort();
-    socket->deleteLater();
-    return;
+bool SingleApplication::takeOver() {
+  // An instance that has just ended may release its lock a moment after its socket.
+  QElapsedTimer clock;
+  clock.start();
+  while (running && lock) {
+    TakeLock();
+    if (!running || clock.elapsed() >= TakeOverWaitMs)
+      break;
+    QThread::msleep(ConnectRetryMs);
   }
-  if (quint64(buffer->size()) < 4 + quint64(size))
-    return;
-  const QString message = QString::fromUtf8(buffer->constData() + 4, qsizetype(size));
-  socket->write(&AckByte, 1);
-  socket->disconnectFromServer(); // writes the acknowledgement first
-  // Emitted from the event loop, never inside the socket's own signal: a receiver that runs a
-  // modal dialog lets the socket be deleted before control would come back here.
+  return !running;
+}
+
+void SingleApplication::Queue(const QString& message) {
   pendingMessages << message;
   if (isSignalConnected(QMetaMethod::fromSignal(&SingleApplication::messageReceived)))
-    QMetaObject::invokeMethod(this, &SingleApplication::DeliverPendingMessages,
-                              Qt::QueuedConnection);
-}
-
-void SingleApplication::Deliver(const QString& message) {
-  Q_EMIT messageReceived(message);
-  if (activateOnMessage)
-    activateWindow();
+    DeliverPendingMessages();
 }
 
 void SingleApplication::connectNotify(const QMetaMethod& signal) {
@@ -131,13 +102,20 @@ void SingleApplication::connectNotify(const QMetaMethod& signal) {
 }
 
 void SingleApplication::DeliverPendingMessages() {
-  while (!pendingMessages.isEmpty())
-    Deliver(pendingMessages.takeFirst());
+  if (delivering) // a receiver runs a modal dialog: the messages wait until it returns
+    return;
+  delivering = true;
+  while (!pendingMessages.isEmpty()) {
+    Q_EMIT messageReceived(pendingMessages.takeFirst());
+    if (activateOnMessage)
+      activateWindow();
+  }
+  delivering = false;
 }
 
 bool SingleApplication::sendMessage(const QString& message, int timeoutMs) {
   const QByteArray payload = message.toUtf8();
-  if (!running || quint64(payload.size()) > MaxMessageBytes)
+  if (!running || quint64(payload.size()) > InstanceServer::MaxMessageBytes)
     return false;
   QElapsedTimer clock;
   clock.start();
@@ -152,13 +130,10 @@ bool SingleApplication::sendMessage(const QString& message, int timeoutMs) {
       return false;
     QThread::msleep(std::min(ConnectRetryMs, remaining()));
   }
-  if (!PeerIsSameUser(socket.socketDescriptor()))
+  if (!InstanceServer::PeerIsSameUser(socket.socketDescriptor()))
     return false;
 
-  QByteArray frame(4, '\0');
-  qToBigEndian<quint32>(quint32(payload.size()), frame.data());
-  frame += payload;
-  socket.write(frame);
+  socket.write(InstanceServer::Frame(payload));
   while (socket.bytesToWrite() > 0)
     if (!socket.waitForBytesWritten(remaining()))
       return false;
@@ -166,7 +141,7 @@ bool SingleApplication::sendMessage(const QString& message, int timeoutMs) {
     if (!socket.waitForReadyRead(remaining()))
       return false;
   char answer = 0;
-  return socket.read(&answer, 1) == 1 && answer == AckByte;
+  return socket.read(&answer, 1) == 1 && answer == InstanceServer::AckByte;
 }
 
 void SingleApplication::setActivationWindow(QWidget* window, bool activate) {

@@ -1,5 +1,7 @@
 #include "app/startup/StartUp.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -55,11 +57,14 @@ QString ForwardedMessage(const QStringList& arguments, const QString& currentFol
   return message;
 }
 
-bool ForwardToRunningInstance(SingleApplication& app) {
+Forwarding ForwardToRunningInstance(SingleApplication& app) {
   if (!app.isRunning())
-    return false;
+    return Forwarding::NoneRunning;
   const QString message = ForwardedMessage(app.arguments().mid(1), QDir::currentPath());
-  if (!message.isEmpty())
-    app.sendMessage(message, 5000);
-  return true;
+  if (message.isEmpty() || app.sendMessage(message, 5000))
+    return Forwarding::HandedOver;
+  if (app.takeOver())
+    return Forwarding::NoneRunning;
+  std::fputs("Quorvanta: the running window did not answer; the files were not opened.\n", stderr);
+  return Forwarding::NotAnswered;
 }

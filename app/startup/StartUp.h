@@ -22,7 +22,13 @@ void LoadAppTranslation(QTranslator& translator, QApplication& app, const QStrin
 // one stays empty) and followed by "**".
 QString ForwardedMessage(const QStringList& arguments, const QString& currentFolder);
 
-// False when no other instance runs. Otherwise sends it the message of the arguments after the
-// program name (nothing when there are none), waiting at most 5000 ms, and returns true: the
-// caller then ends with status 0.
-bool ForwardToRunningInstance(SingleApplication& app);
+enum class Forwarding {
+  NoneRunning, // this start is the primary instance: it opens its files itself
+  HandedOver,  // the running instance took the files (or there were none): end with status 0
+  NotAnswered, // the running instance did not answer; said on standard error: end with 1
+};
+
+// Hands the message of the arguments after the program name (nothing when there are none) to
+// the running instance, waiting at most 5000 ms. When it does not answer and has ended
+// meanwhile, this start takes over as the primary instance (NoneRunning).
+Forwarding ForwardToRunningInstance(SingleApplication& app);

@@ -344,7 +344,7 @@ void ComicDesktop::AboutClicked() {
 bool ComicDesktop::event(QEvent* event) {
   if (event->type() == ComicLaunchEventType) {
     const auto* launch = static_cast<ComicLaunchEvent*>(event);
-    OpenComic(launch->Path(), launch->Page());
+    launches.Request(launch->Path(), launch->Page());
   }
   return QMainWindow::event(event);
 }
@@ -435,7 +435,7 @@ void ComicDesktop::SingleAppMsgReceived(QString message) {
 }
 
 void ComicDesktop::RecentItemSelected(std::string path) {
-  OpenComic(std::move(path), -1);
+  launches.Request(std::move(path), -1);
 }
 
 void ComicDesktop::NextTriggered() {

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "app/launch/ComicHost.h"
+#include "app/launch/LaunchQueue.h"
 #include "app/reader/KeyCommands.h"
 
 class BookmarkViewContent;
@@ -116,4 +117,6 @@ private:
   QLabel* localeLabel = nullptr;
   UpdateButton* updateButton = nullptr;
   RecentComicMenu* recentMenu = nullptr;
+  // Launch events and recent-menu picks; one open box at a time.
+  LaunchQueue launches{[this](const std::string& path, int page) { OpenComic(path, page); }};
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/AtomicFileWriter.h"
@@ -110,6 +111,51 @@ TEST(AtomicFileWriterTest, ReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   EXPECT_FALSE(AtomicFileWriter::WriteFile(path, "new"));
   EXPECT_EQ(ReadFile(path), "old");
+}
+
+// The id of a process that has just ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(AtomicFileWriterTest, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
+  TempDir dir;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getppid());
+  const std::string own = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".Quorvanta.ini." + ended + "-0.tmp", true},
+      {".Bookmarks.xml." + ended + "-17.tmp", true},
+      {".a." + running + "-0.tmp", false},
+      {".a." + own + "-0.tmp", false},
+      {"Quorvanta.ini." + ended + "-0.tmp", false},
+      {".Quorvanta.ini." + ended + "-0.tmp.bak", false},
+      {"." + ended + "-0.tmp", false},
+      {".a." + ended + "-.tmp", false},
+      {".a." + ended + "x-0.tmp", false},
+      {".a.-0.tmp", false},
+      {"Quorvanta.ini", false},
+  };
+  for (const Case& c : cases)
+    WriteFile(dir.File(c.name), "partial");
+  const std::string link = ".link." + ended + "-0.tmp";
+  const std::string folder = ".folder." + ended + "-0.tmp";
+  ASSERT_EQ(symlink("Quorvanta.ini", dir.File(link).c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0700), 0);
+
+  EXPECT_EQ(AtomicFileWriter::RemoveStaleTemporaryFiles(dir.Path()), 2);
+  for (const Case& c : cases)
+    EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link)));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File(folder)));
+  EXPECT_EQ(AtomicFileWriter::RemoveStaleTemporaryFiles(dir.File("missing")), 0);
 }
 
 } // namespace

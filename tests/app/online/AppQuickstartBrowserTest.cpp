@@ -1,14 +1,17 @@
 // The home page and its news column against a loopback server: the request, the page text, the
 // news, empty and failure cases, hostile news (local files, links) and a new request per page.
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "app/online/AppQuickstartBrowser.h"
 #include "app/online/HomePage.h"
@@ -98,6 +101,40 @@ INSTANTIATE_TEST_SUITE_P(
         NewsCase{"FiveMegabytes", Reply::Ok(QByteArray(5 * 1024 * 1024, 'x')), Failure},
         NewsCase{"NeverAnswers", Reply::Silent(), Failure}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Replies that took the rich-text layout seconds to minutes on the GUI thread.
+TEST_F(AppQuickstartBrowserTest, NewsTooCostlyToLayOutFailsWithoutHoldingUpTheWindow) {
+  const struct {
+    const char* what;
+    QByteArray body;
+  } cases[] = {
+      {"64 KiB of nested divisions", QByteArray("<div>").repeated(64 * 1024 / 5)},
+      {"1 MiB of nested table cells",
+       QByteArray("<table><tr><td>").repeated((1024 * 1024 - 1024) / 15)},
+      {"256 KiB word without spaces", QByteArray(256 * 1024, 'w')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.SetReplies({Reply::Ok(c.body)});
+    AppQuickstartBrowser browser(nullptr);
+    browser.resize(800, 600);
+    browser.show();
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    heartbeat.start();
+    ASSERT_TRUE(WaitFor([&] { return !browser.toPlainText().contains(Checking); }, 10000));
+    QTest::qWait(200); // the page is laid out and painted in this time
+    browser.grab();
+    QTest::qWait(20);
+    EXPECT_EQ(NewsColumn(browser), Failure);
+    EXPECT_LT(longestGap, 100);
+  }
+}
 
 TEST_F(AppQuickstartBrowserTest, RefusedConnectionShowsTheFailureText) {
   server.Close();

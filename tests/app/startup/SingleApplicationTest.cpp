@@ -1,12 +1,16 @@
 // The single-instance layer with real processes of the program: a second start hands its files,
 // made absolute, to the first and ends with status 0; a killed first instance does not block the
-// next one; a process of another user cannot deliver a message.
+// next one; a process of another user cannot deliver a message; bad lock files and files planted
+// by another user do not lock the program out; a second start that is not answered fails, or
+// takes over when the running instance has ended.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,8 +18,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,12 +29,18 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 
+#include "tests/support/core/TestSupport.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 namespace {
+
+QString Program() {
+  return qEnvironmentVariable("QUORVANTA_TEST_BINARY_DIR") + QStringLiteral("/app/quorvanta");
+}
 
 constexpr uid_t OtherUser = 65534; // nobody
 const QString ReceivedTrace = QStringLiteral("Received message from another app instance: ");
@@ -36,8 +48,12 @@ const QString ReceivedTrace = QStringLiteral("Received message from another app 
 // One private set of HOME and XDG folders, and a working folder holding a one-page comic.
 class Machine {
 public:
-  explicit Machine(mode_t runtimeMode = 0700) {
-    for (const char* name : {"home", "config", "data", "runtime", "work"})
+  // The runtime folder set and private, not set, or set to a folder others may write.
+  enum Runtime { WithRuntimeFolder, WithoutRuntimeFolder, WithSharedRuntimeFolder };
+
+  explicit Machine(mode_t runtimeMode = 0700, Runtime runtime = WithRuntimeFolder)
+      : runtime(runtime) {
+    for (const char* name : {"home", "config", "data", "runtime", "work", "tmp"})
       QDir().mkpath(Folder(name));
     chmod(QFile::encodeName(Folder("runtime")).constData(), runtimeMode);
     if (runtimeMode & S_IXOTH) // other users may walk to the socket
@@ -55,14 +71,34 @@ public:
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Folder("config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), Folder("data"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
+    environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (runtime == WithoutRuntimeFolder)
+      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     return environment;
+  }
+
+  // The folder of the instance's lock and socket.
+  QString InstanceFolder() const {
+    return runtime == WithRuntimeFolder
+               ? Folder("runtime")
+               : Folder("tmp") + QStringLiteral("/quorvanta-") + QString::number(geteuid());
+  }
+
+  // The instance lock of the program for this user.
+  QString LockPath() const {
+    const QString user = QString::number(geteuid());
+    const QByteArray key = (QFileInfo(Program()).canonicalFilePath() + '\n' + user).toUtf8();
+    return InstanceFolder() + QStringLiteral("/quorvanta-") + user + QLatin1Char('-') +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16)) +
+           QStringLiteral(".lock");
   }
 
   // The socket file of the running instance, empty when there is none.
   QString SocketPath() const {
     for (const QFileInfo& entry :
-         QDir(Folder("runtime")).entryInfoList(QDir::System | QDir::Files)) {
+         QDir(InstanceFolder()).entryInfoList(QDir::System | QDir::Files)) {
       struct stat status {};
       if (stat(QFile::encodeName(entry.filePath()).constData(), &status) == 0 &&
           S_ISSOCK(status.st_mode))
@@ -74,7 +110,7 @@ public:
   // Whether the instance lock names `pid` as its holder.
   bool LockHeldBy(qint64 pid) const {
     for (const QFileInfo& entry :
-         QDir(Folder("runtime")).entryInfoList({QStringLiteral("*.lock")}, QDir::Files)) {
+         QDir(InstanceFolder()).entryInfoList({QStringLiteral("*.lock")}, QDir::Files)) {
       QFile file(entry.filePath());
       if (file.open(QIODevice::ReadOnly) && file.readLine().trimmed().toLongLong() == pid)
         return true;
@@ -83,24 +119,22 @@ public:
   }
 
   QTemporaryDir root{QDir::tempPath() + QStringLiteral("/quorvanta-single-XXXXXX")};
+  Runtime runtime;
 };
-
-QString Program() {
-  return qEnvironmentVariable("QUORVANTA_TEST_BINARY_DIR") + QStringLiteral("/app/quorvanta");
-}
 
 // A first instance of the program, with its collected error output.
 class FirstInstance {
 public:
-  explicit FirstInstance(const Machine& machine, const QStringList& wrapper = {})
+  explicit FirstInstance(const Machine& machine, const QStringList& wrapper = {},
+                         const QStringList& arguments = {})
       : machine(machine) {
     process.setProcessEnvironment(machine.Environment());
     process.setWorkingDirectory(machine.Folder("work"));
     process.setProcessChannelMode(QProcess::SeparateChannels);
     if (wrapper.isEmpty()) {
-      process.start(Program(), {});
+      process.start(Program(), arguments);
     } else {
-      process.start(wrapper.first(), wrapper.mid(1) + QStringList{Program()});
+      process.start(wrapper.first(), wrapper.mid(1) + QStringList{Program()} + arguments);
     }
   }
   ~FirstInstance() {
@@ -140,6 +174,7 @@ public:
 struct SecondResult {
   bool finished = false;
   int exitCode = -1;
+  QString errors; // its standard error
 };
 
 SecondResult RunSecond(const Machine& machine, const QStringList& arguments) {
@@ -152,6 +187,7 @@ SecondResult RunSecond(const Machine& machine, const QStringList& arguments) {
   if (!result.finished)
     second.kill();
   result.exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+  result.errors = QString::fromUtf8(second.readAllStandardError());
   return result;
 }
 
@@ -288,6 +324,220 @@ TEST_F(SingleApplicationTest, InstanceOfAnotherUserRefusesMessagesFromRoot) {
   socket.waitForBytesWritten(3000);
   EXPECT_FALSE(socket.waitForReadyRead(2000) && socket.bytesAvailable() > 0);
   EXPECT_EQ(first.ReceivedCount(), 0) << first.Collect().toStdString();
+}
+
+// Runs `plant` in a child process as `user`; true when it returned true. The child makes only
+// system calls.
+bool RunAs(uid_t user, const std::function<bool()>& plant) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+      _exit(20);
+    _exit(plant() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST_F(SingleApplicationTest, BadLockFilesDoNotLockTheProgramOut) {
+  const struct {
+    const char* what;
+    std::function<bool(const QString& lock, const QString& other)> plant;
+  } cases[] = {
+      {"empty", [](const QString& lock, const QString&) { return WriteBytes(lock, {}); }},
+      {"garbage",
+       [](const QString& lock, const QString&) { return WriteBytes(lock, "\xff\x00zz\n\n"); }},
+      {"a dead process of another host",
+       [](const QString& lock, const QString&) {
+         return WriteBytes(lock, "999999\nquorvanta\nfar-away-host\n");
+       }},
+      {"a link to nowhere",
+       [](const QString& lock, const QString& other) {
+         return QFile::link(other + QStringLiteral(".missing"), lock);
+       }},
+      {"a link to another file",
+       [](const QString& lock, const QString& other) {
+         return WriteBytes(other, "keep") && QFile::link(other, lock);
+       }},
+      {"a pipe",
+       [](const QString& lock, const QString&) {
+         return mkfifo(QFile::encodeName(lock).constData(), 0600) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine;
+    const QString other = machine.Folder("home") + QStringLiteral("/other");
+    ASSERT_TRUE(c.plant(machine.LockPath(), other));
+    FirstInstance first(machine);
+    ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+    const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
+    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**")));
+    if (QFile::exists(other))
+      EXPECT_EQ(QuorvantaTest::ReadFile(other.toStdString()), "keep");
+  }
+}
+
+TEST_F(SingleApplicationTest, WithoutAPrivateRuntimeFolderTheInstanceLivesInOneOfItsOwn) {
+  const struct {
+    const char* what;
+    mode_t mode;
+    Machine::Runtime runtime;
+  } cases[] = {
+      {"not set", 0700, Machine::WithoutRuntimeFolder},
+      {"open to all", 01777, Machine::WithSharedRuntimeFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine(c.mode, c.runtime);
+    FirstInstance first(machine);
+    ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+    struct stat status {};
+    ASSERT_EQ(lstat(QFile::encodeName(machine.InstanceFolder()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, geteuid());
+    EXPECT_TRUE(QDir(machine.Folder("runtime")).isEmpty());
+
+    const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
+    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+  }
+}
+
+TEST_F(SingleApplicationTest, FilesPlantedByAnotherUserDoNotLockTheProgramOut) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to run a process as another user";
+  const struct {
+    const char* what;
+    std::function<bool(const QByteArray& folder, const QByteArray& elsewhere)> plant;
+  } cases[] = {
+      {"their folder under the private name, open to all, with a lock in it",
+       [](const QByteArray& folder, const QByteArray&) {
+         return mkdir(folder.constData(), 0777) == 0 && chmod(folder.constData(), 0777) == 0;
+       }},
+      {"a link under the private name to a folder of theirs",
+       [](const QByteArray& folder, const QByteArray& elsewhere) {
+         return mkdir(elsewhere.constData(), 0777) == 0 &&
+                symlink(elsewhere.constData(), folder.constData()) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine(0700, Machine::WithoutRuntimeFolder);
+    const QString tmp = machine.Folder("tmp");
+    chmod(QFile::encodeName(machine.root.path()).constData(), 0711);
+    chmod(QFile::encodeName(tmp).constData(), 01777); // shared, as /tmp is
+    const QByteArray folder = QFile::encodeName(machine.InstanceFolder());
+    const QByteArray elsewhere = QFile::encodeName(tmp + QStringLiteral("/theirs"));
+    const QByteArray lock = QFile::encodeName(machine.LockPath());
+    ASSERT_TRUE(RunAs(OtherUser, [&] {
+      const int planted = c.plant(folder, elsewhere)
+                              ? open(lock.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)
+                              : -1;
+      return planted >= 0 && write(planted, "1\n", 2) == 2 && close(planted) == 0;
+    }));
+    const QDir planted(QFileInfo(machine.InstanceFolder()).canonicalFilePath());
+    const auto entries = [&] {
+      return planted.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System |
+                               QDir::Hidden);
+    };
+    const QStringList before = entries();
+    FirstInstance first(machine, {}, {QStringLiteral("page.png")});
+    EXPECT_TRUE(first.WaitForOutput(QStringLiteral("runs on its own")))
+        << first.Collect().toStdString();
+    QTest::qWait(1000);
+    EXPECT_EQ(first.process.state(), QProcess::Running) << first.Collect().toStdString();
+    EXPECT_EQ(entries(), before) << "the program wrote into the folder of the other user";
+  }
+}
+
+TEST_F(SingleApplicationTest, WithoutASocketEveryStartGetsAWindowOfItsOwn) {
+  Machine machine;
+  QString socketPath = machine.LockPath();
+  socketPath.chop(5); // ".lock"
+  ASSERT_TRUE(QDir().mkpath(socketPath + QStringLiteral("/in-the-way")));
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitForOutput(QStringLiteral("runs on its own")))
+      << first.Collect().toStdString();
+  FirstInstance second(machine, {}, {QStringLiteral("page.png")});
+  ASSERT_TRUE(second.WaitForOutput(QStringLiteral("runs on its own")))
+      << second.Collect().toStdString();
+  QTest::qWait(500);
+  EXPECT_EQ(first.process.state(), QProcess::Running);
+  EXPECT_EQ(second.process.state(), QProcess::Running);
+}
+
+// Holds the instance lock the way a running instance does, without ever answering.
+class SilentHolder {
+public:
+  explicit SilentHolder(const QString& lockPath)
+      : descriptor(
+            open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+  ~SilentHolder() {
+    if (descriptor >= 0)
+      close(descriptor);
+  }
+  bool Holds() const { return descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+  int descriptor;
+};
+
+TEST_F(SingleApplicationTest, SecondStartThatIsNotAnsweredFailsAndSaysSo) {
+  Machine machine;
+  SilentHolder holder(machine.LockPath());
+  ASSERT_TRUE(holder.Holds());
+  const SecondResult withFile = RunSecond(machine, {QStringLiteral("page.png")});
+  ASSERT_TRUE(withFile.finished);
+  EXPECT_EQ(withFile.exitCode, 1);
+  EXPECT_TRUE(withFile.errors.contains(QStringLiteral("the running window did not answer")))
+      << withFile.errors.toStdString();
+  const SecondResult withoutFiles = RunSecond(machine, {});
+  EXPECT_EQ(withoutFiles.exitCode, 0) << "it had nothing to hand over";
+}
+
+TEST_F(SingleApplicationTest, SecondStartTakesOverWhenTheRunningInstanceEnds) {
+  Machine machine;
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  ASSERT_EQ(kill(pid_t(first.process.processId()), SIGSTOP), 0); // holds the lock, answers nothing
+
+  FirstInstance second(machine, {}, {QStringLiteral("page.png")});
+  QTest::qWait(1500); // the second start is waiting for an answer
+  first.process.kill();
+  ASSERT_TRUE(first.process.waitForFinished(10000));
+  ASSERT_TRUE(second.WaitUntilServing()) << second.Collect().toStdString();
+  EXPECT_EQ(second.process.state(), QProcess::Running);
+
+  const SecondResult third = RunSecond(machine, {QStringLiteral("page.png")});
+  EXPECT_EQ(third.exitCode, 0) << third.errors.toStdString();
+  EXPECT_TRUE(second.WaitForOutput(QStringLiteral("page.png**"))) << second.Collect().toStdString();
+}
+
+TEST_F(SingleApplicationTest, FirstStartRemovesTheTemporaryFilesOfKilledSaves) {
+  Machine machine;
+  const QString data = machine.Folder("data") + QStringLiteral("/Tolvenex/Quorvanta/");
+  QDir().mkpath(data);
+  const pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  waitpid(ended, nullptr, 0);
+  const QString stale = data + QStringLiteral(".Quorvanta.ini.%1-0.tmp").arg(ended);
+  const QString live = data + QStringLiteral(".Quorvanta.ini.%1-0.tmp").arg(getpid());
+  ASSERT_TRUE(WriteBytes(stale, "[half"));
+  ASSERT_TRUE(WriteBytes(live, "[busy"));
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(live));
 }
 
 } // namespace

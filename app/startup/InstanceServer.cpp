@@ -1,0 +1,160 @@
+#include "app/startup/InstanceServer.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtEndian>
+
+namespace {
+
+constexpr int Backlog = 64;
+
+// The text of the whole frame at the start of `buffer` (bytes after it are ignored); nothing
+// while it is incomplete. `refused` is set when it never can be a valid message.
+std::optional<QString> TakeFrame(const QByteArray& buffer, bool* refused) {
+  if (buffer.size() < 4)
+    return std::nullopt;
+  const quint32 size = qFromBigEndian<quint32>(buffer.constData());
+  if (size > InstanceServer::MaxMessageBytes) {
+    *refused = true;
+    return std::nullopt;
+  }
+  if (quint64(buffer.size()) < 4 + quint64(size))
+    return std::nullopt;
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString message = decoder.decode(QByteArrayView(buffer).sliced(4, size));
+  if (decoder.hasError()) {
+    *refused = true;
+    return std::nullopt;
+  }
+  return message;
+}
+
+void Drop(QLocalSocket* socket) {
+  socket->abort();
+  socket->deleteLater();
+}
+
+} // namespace
+
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {}
+
+InstanceServer::~InstanceServer() {
+  if (listener < 0)
+    return;
+  close(listener);
+  unlink(QFile::encodeName(path).constData());
+}
+
+bool InstanceServer::PeerIsSameUser(qintptr descriptor) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  return descriptor >= 0 &&
+         getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+         credentials.uid == geteuid();
+}
+
+QByteArray InstanceServer::Frame(const QByteArray& payload) {
+  QByteArray frame(4, '\0');
+  qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+  return frame + payload;
+}
+
+bool InstanceServer::Listen(const QString& socketPath) {
+  const QByteArray name = QFile::encodeName(socketPath);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (size_t(name.size()) >= sizeof address.sun_path) {
+    error = QStringLiteral("the socket path %1 is too long").arg(socketPath);
+    return false;
+  }
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  unlink(name.constData()); // left by a primary that crashed
+  const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  // Nobody can connect between bind and listen, so the mode is set before anyone can.
+  if (descriptor < 0 ||
+      bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      chmod(name.constData(), 0600) != 0 || listen(descriptor, Backlog) != 0) {
+    error = QStringLiteral("cannot listen on %1: %2")
+                .arg(socketPath, QString::fromLocal8Bit(strerror(errno)));
+    if (descriptor >= 0)
+      close(descriptor);
+    return false;
+  }
+  path = socketPath;
+  listener = descriptor;
+  notifier = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &InstanceServer::Accept);
+  // Enabled already; this also lets a sanitizer build check the type while descriptors are free.
+  notifier->setEnabled(true);
+  return true;
+}
+
+void InstanceServer::Accept() {
+  for (;;) {
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection >= 0) {
+      Adopt(connection);
+      continue;
+    }
+    if (errno == EINTR || errno == ECONNABORTED)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      return;
+    // Out of descriptors or memory: the connection waits in the backlog until there are some.
+    notifier->setEnabled(false);
+    QTimer::singleShot(AcceptRetryMs, notifier, [this] {
+      notifier->setEnabled(true);
+      Accept();
+    });
+    return;
+  }
+}
+
+void InstanceServer::Adopt(int connection) {
+  if (!PeerIsSameUser(connection)) {
+    close(connection);
+    return;
+  }
+  auto* socket = new QLocalSocket(this);
+  if (!socket->setSocketDescriptor(connection, QLocalSocket::ConnectedState)) {
+    close(connection);
+    delete socket;
+    return;
+  }
+  auto* buffer = new QByteArray;
+  connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { Read(socket, buffer); });
+  QTimer::singleShot(IdleConnectionMs, socket, [socket] { Drop(socket); });
+  Read(socket, buffer);
+}
+
+void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {
+  if (socket->state() != QLocalSocket::ConnectedState)
+    return;
+  buffer->append(socket->read(qint64(MaxMessageBytes) + 5 - buffer->size()));
+  bool refused = false;
+  const std::optional<QString> message = TakeFrame(*buffer, &refused);
+  if (refused) {
+    Drop(socket);
+    return;
+  }
+  if (!message)
+    return;
+  socket->write(&AckByte, 1);
+  socket->disconnectFromServer(); // writes the acknowledgement first
+  QMetaObject::invokeMethod(
+      this, [this, text = *message] { Q_EMIT MessageReceived(text); }, Qt::QueuedConnection);
+}

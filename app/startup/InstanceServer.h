@@ -1,0 +1,61 @@
+#pragma once
+
+// The primary instance's end of the single-instance channel: a local stream socket that accepts
+// connections of this user only and reads one message from each.
+//
+// Contract:
+// - A message is one frame: its UTF-8 length as a 32-bit big-endian number, then the bytes. A
+//   frame is taken only whole and only when it holds valid UTF-8 of at most MaxMessageBytes; it
+//   is answered with AckByte and the connection closed. Anything else (a longer frame, invalid
+//   text, a connection that closes early or stays silent for IdleConnectionMs) is dropped
+//   without an answer.
+// - MessageReceived is emitted from the event loop, never inside a socket's own signal, so a
+//   receiver may run a modal dialog.
+// - A failed accept (no descriptors left) leaves the server listening: it tries again a little
+//   later, and the socket file stays.
+// - The socket file is made with mode 0600 and removed when the server is destroyed.
+// GUI thread only.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+class QSocketNotifier;
+
+class InstanceServer : public QObject {
+  Q_OBJECT
+
+public:
+  static constexpr quint32 MaxMessageBytes = 1024 * 1024;
+  static constexpr char AckByte = '\x06';
+  static constexpr int IdleConnectionMs = 10000;
+  static constexpr int AcceptRetryMs = 100;
+
+  explicit InstanceServer(QObject* parent = nullptr);
+  ~InstanceServer() override;
+
+  // Listens at `path`, replacing a file left there (the caller holds the instance lock). False,
+  // with ErrorString, when it cannot.
+  bool Listen(const QString& path);
+  bool IsListening() const { return listener >= 0; }
+  QString ErrorString() const { return error; }
+
+  // The frame that carries `payload`.
+  static QByteArray Frame(const QByteArray& payload);
+  // Whether the process at the other end of a connected local socket runs as this user.
+  static bool PeerIsSameUser(qintptr descriptor);
+
+Q_SIGNALS:
+  void MessageReceived(const QString& message);
+
+private:
+  void Accept();
+  void Adopt(int connection);
+  void Read(QLocalSocket* socket, QByteArray* buffer);
+
+  QString path;
+  int listener = -1;
+  QSocketNotifier* notifier = nullptr;
+  QString error;
+};

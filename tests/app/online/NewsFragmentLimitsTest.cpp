@@ -1,0 +1,111 @@
+// Which news fragments may reach the page: the size, nesting and word limits at their
+// boundaries, tags that open nothing or close their siblings, and fragments at the limits that
+// still lay out quickly.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTextBrowser>
+
+#include "app/online/NewsFragmentLimits.h"
+
+namespace {
+
+QString Repeat(const QString& piece, qsizetype times) {
+  return piece.repeated(times);
+}
+
+QString Nested(const QString& open, const QString& close, int depth, const QString& inner = "x") {
+  return Repeat(open, depth) + inner + Repeat(close, depth);
+}
+
+constexpr int Depth = NewsFragmentLimits::MaxNesting;
+constexpr int Tables = NewsFragmentLimits::MaxTableNesting;
+constexpr int Elements = NewsFragmentLimits::MaxElements;
+constexpr int Word = NewsFragmentLimits::MaxWordLength;
+constexpr qsizetype Bytes = NewsFragmentLimits::MaxBytes;
+
+TEST(NewsFragmentLimitsTest, AllowsOnlyFragmentsWithinTheLimits) {
+  const QString filler = Repeat("ab cd ", Bytes); // cut to the size wanted
+  struct Case {
+    const char* what;
+    QString fragment;
+    bool allowed;
+  } cases[] = {
+      {"empty", "", true},
+      {"ordinary news", "<p>Volume <b>3</b> is out</p><ul><li><a href=\"http://x\">more</a></ul>",
+       true},
+      {"size at the limit", filler.left(Bytes), true},
+      {"one byte over", filler.left(Bytes + 1), false},
+      {"size counted in UTF-8", Repeat(QString::fromUtf8("é "), Bytes / 3 * 2), false},
+      {"nesting at the limit", Nested("<div>", "</div>", Depth), true},
+      {"one level deeper", Nested("<div>", "</div>", Depth + 1), false},
+      {"unclosed elements nest", Repeat("<div>x", Depth + 1), false},
+      {"mixed case tags close", Repeat(Nested("<DIV>", "</div>", Depth), 20), true},
+      {"closing tag closes what it skips", Repeat("<div><b><i>x</div>", 100), true},
+      {"stray closing tags close nothing", Repeat("</div>", 100) + Nested("<b>", "", Depth + 1),
+       false},
+      {"tables nested at the limit", Nested("<table><tr><td>", "</td></tr></table>", Tables), true},
+      {"one table deeper", Nested("<table><tr><td>", "</td></tr></table>", Tables + 1), false},
+      {"void elements open nothing", Repeat("<br><img src=\"a\"><hr>x ", 1000), true},
+      {"self-closed elements open nothing", Repeat("<div/>x ", 1000), true},
+      {"paragraphs close each other", Repeat("<p>x", Elements), true},
+      {"list items close each other", "<ul>" + Repeat("<li>x<p>y", Elements / 2 - 1), true},
+      {"rows and cells close each other", "<table>" + Repeat("<tr><td>x<td>y", Elements / 3 - 1),
+       true},
+      {"an item inside an inner list stays inside", Repeat("<li><ul>", Depth / 2 + 1), false},
+      {"elements at the limit", Repeat("<b>x</b>", Elements), true},
+      {"one element more", Repeat("<b>x</b>", Elements + 1), false},
+      {"comments and declarations", "<!DOCTYPE html>" + Repeat("<!-- <div> -->", 100), true},
+      {"unfinished tag at the end", "<p>news</p><div class=\"", true},
+      {"less-than in text", Repeat("a < b ", 1000), true},
+      {"word at the limit", Repeat("w", Word) + " " + Repeat("w", Word), true},
+      {"word one longer", Repeat("w", Word + 1), false},
+      {"tags do not end a word", Repeat("ww<b></b>", Word / 2 + 1), false},
+      {"no-break spaces do not end a word", Repeat(QString::fromUtf8("w\u00a0"), Word / 2 + 1),
+       false},
+      {"line breaks end a word", Repeat(Repeat("w", Word) + "\n", 20), true},
+      {"tags that start a line end a word", Repeat(Repeat("w", Word) + "<br>", 20), true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NewsFragmentLimits::Allows(c.fragment), c.allowed) << c.what;
+}
+
+TEST(NewsFragmentLimitsTest, FragmentsAtTheLimitsLayOutQuickly) {
+  // As many pieces as the size or the count of elements allows.
+  const auto fill = [](const QString& piece) {
+    const qsizetype tags = std::max<qsizetype>(1, piece.count(u'<') - piece.count(u"</"));
+    return Repeat(piece, std::min((Bytes - 64) / piece.size(), Elements / tags - 2));
+  };
+  const QString cases[] = {
+      fill(Nested("<div>", "</div>", Depth, "x ")),
+      fill(Nested("<table><tr><td>", "</td></tr></table>", Tables, "x ")),
+      fill(Repeat("w", Word) + " "),
+      fill("<p>x"),
+      "<ul>" + fill("<li>x"),
+      "<table>" + fill("<tr><td>x"),
+      fill("<tr><td>x"),
+      "<table><tr>" + fill("<td>x"),
+      "<ul>" + fill("<li><p>x"),
+      "<table><tr>" + fill("<td>x</td>") + "</tr></table>",
+      fill("<div/>x"),
+  };
+  for (const QString& fragment : cases) {
+    ASSERT_TRUE(NewsFragmentLimits::Allows(fragment)) << fragment.left(60).toStdString();
+    QTextBrowser browser;
+    browser.resize(800, 600);
+    QElapsedTimer clock;
+    clock.start();
+    browser.setHtml(fragment);
+    browser.document()->documentLayout()->documentSize();
+    browser.grab();
+    EXPECT_LT(clock.elapsed(), 1000)
+        << clock.elapsed() << " ms: " << fragment.left(60).toStdString();
+  }
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The primary instance's socket in-process: whole, valid frames are answered and handed over,
+// every other input is dropped without an answer while the server stays up, a receiver may run a
+// modal dialog, and running out of descriptors does not end the server.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include "app/startup/InstanceServer.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/ModalDialogWatcher.h"
+
+using QuorvantaTest::WaitFor;
+
+namespace {
+
+QByteArray Header(quint32 size) {
+  QByteArray header(4, '\0');
+  qToBigEndian<quint32>(size, header.data());
+  return header;
+}
+
+class InstanceServerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.Listen(path)) << server.ErrorString().toStdString();
+    QObject::connect(&server, &InstanceServer::MessageReceived,
+                     [this](const QString& message) { received << message; });
+  }
+
+  // A client connected to the server.
+  std::unique_ptr<QLocalSocket> Connect() {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(path);
+    EXPECT_TRUE(socket->waitForConnected(3000));
+    return socket;
+  }
+
+  // Writes `bytes` and tells whether the server acknowledged them.
+  bool Send(QLocalSocket& socket, const QByteArray& bytes, int waitMs = 1000) {
+    socket.write(bytes);
+    socket.flush();
+    return WaitFor([&] { return socket.bytesAvailable() > 0; }, waitMs) &&
+           socket.read(1) == QByteArray(1, InstanceServer::AckByte);
+  }
+
+  // Whether a new client still gets `message` through.
+  bool Delivers(const QString& message) {
+    auto socket = Connect();
+    const qsizetype before = received.size();
+    return Send(*socket, InstanceServer::Frame(message.toUtf8())) &&
+           WaitFor([&] { return received.indexOf(message, before) >= 0; });
+  }
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("instance"));
+  InstanceServer server;
+  QStringList received;
+};
+
+TEST_F(InstanceServerTest, AnswersWholeFramesAndHandsThemOver) {
+  EXPECT_TRUE(Delivers(QStringLiteral("/a/b.cbz**/c.cbr**")));
+  EXPECT_TRUE(Delivers(QString::fromUtf8("/ä/ö 😀.cbz**")));
+  EXPECT_TRUE(Delivers(QString()));
+  const QString largest(InstanceServer::MaxMessageBytes, QLatin1Char('x'));
+  EXPECT_TRUE(Delivers(largest));
+
+  auto socket = Connect(); // one frame written a byte at a time
+  const QByteArray frame = InstanceServer::Frame("/slow.cbz**");
+  for (int index = 0; index + 1 < frame.size(); ++index) {
+    socket->write(frame.mid(index, 1));
+    socket->flush();
+    QTest::qWait(2);
+  }
+  EXPECT_TRUE(Send(*socket, frame.right(1)));
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 5; }));
+  EXPECT_EQ(received.last(), QStringLiteral("/slow.cbz**"));
+
+  struct stat status {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(InstanceServerTest, DropsEveryOtherInputAndStaysUp) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool closeAfter;
+  } cases[] = {
+      {"frame over the cap", Header(InstanceServer::MaxMessageBytes + 1) + "x", false},
+      {"largest length there is", Header(0xFFFFFFFF), false},
+      {"frame cut short", Header(100) + QByteArray(10, 'x'), true},
+      {"header cut short", QByteArray("\0\0", 2), true},
+      {"invalid UTF-8", InstanceServer::Frame("/a\xff\xfe.cbz**"), false},
+      {"overlong encoding", InstanceServer::Frame("\xc0\xaf"), false},
+      {"encoded surrogate", InstanceServer::Frame("\xed\xa0\x80"), false},
+      {"cut inside a character", InstanceServer::Frame("ab\xc3"), false},
+      {"nothing at all", QByteArray(), false},
+  };
+  std::vector<std::unique_ptr<QLocalSocket>> silent;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto socket = Connect();
+    EXPECT_FALSE(Send(*socket, c.bytes, 300));
+    if (c.closeAfter)
+      socket->disconnectFromServer();
+    else
+      silent.push_back(std::move(socket)); // stays connected while the others go on
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(Delivers(QStringLiteral("after")));
+    received.clear();
+  }
+  EXPECT_TRUE(server.IsListening());
+}
+
+// A receiver that runs a modal dialog, while more messages arrive and their sockets go away.
+TEST_F(InstanceServerTest, ReceiverMayRunAModalDialog) {
+  QuorvantaTest::ModalDialogWatcher watcher;
+  QStringList shown;
+  QObject::connect(&server, &InstanceServer::MessageReceived, [&](const QString& message) {
+    if (message == QStringLiteral("first")) {
+      EXPECT_TRUE(Delivers(QStringLiteral("second"))); // sent and closed while the box is open
+      EXPECT_TRUE(Delivers(QStringLiteral("third")));
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Open"), message);
+    box.exec();
+    shown << message;
+  });
+  EXPECT_TRUE(Delivers(QStringLiteral("first")));
+  ASSERT_TRUE(WaitFor([&] { return shown.size() == 3; }, 10000)) << shown.join(',').toStdString();
+  EXPECT_EQ(received, (QStringList{"first", "second", "third"}));
+  EXPECT_TRUE(Delivers(QStringLiteral("later")));
+}
+
+// Holds every free descriptor below a lowered limit until destroyed.
+class DescriptorExhaustion {
+public:
+  DescriptorExhaustion() {
+    getrlimit(RLIMIT_NOFILE, &saved);
+    const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(probe) + 32;
+    close(probe);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int descriptor; (descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+      held.push_back(descriptor);
+  }
+  ~DescriptorExhaustion() {
+    for (const int descriptor : held)
+      close(descriptor);
+    setrlimit(RLIMIT_NOFILE, &saved);
+  }
+
+private:
+  rlimit saved{};
+  std::vector<int> held;
+};
+
+TEST_F(InstanceServerTest, FailedAcceptKeepsTheServerListening) {
+  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  {
+    DescriptorExhaustion exhaustion;
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QTest::qWait(3 * InstanceServer::AcceptRetryMs); // accept fails, and fails again
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_TRUE(QFile::exists(path));
+  }
+  const QByteArray frame = InstanceServer::Frame("/waited.cbz**");
+  ASSERT_EQ(write(client, frame.constData(), size_t(frame.size())), frame.size());
+  EXPECT_TRUE(WaitFor([&] { return received == QStringList{"/waited.cbz**"}; }));
+  close(client);
+  EXPECT_TRUE(Delivers(QStringLiteral("next")));
+}
+
+} // namespace
