@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/RichTextLimits.h"
 #include "app/online/HttpGetClient.h"
-#include "app/online/NewsFragmentLimits.h"
 #include "app/online/OnlineEndpoints.h"
 
 namespace {
@@ -117,7 +117,7 @@ void AppQuickstartBrowser::TimerTimeout() {
 
 void AppQuickstartBrowser::WebRequestFinished(int, bool error) {
   const QString news = error ? QString() : HttpGetClient::DecodeText(http->ReadAll());
-  SetNews(!error && NewsFragmentLimits::Allows(news), news);
+  SetNews(!error && RichTextLimits::Allows(news), news);
 }
 
 void AppQuickstartBrowser::SetNews(bool ok, const QString& news) {

@@ -11,13 +11,13 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
+#include "app/common/RichTextLimits.h"
 #include "app/launch/ComicHost.h"
 #include "app/launch/ComicLookups.h"
 #include "core/ComicFile.h"
 #include "core/ComicFormat.h"
 #include "core/ComicInfo.h"
 #include "core/VByteArray.h"
-#include "panels/info/FitsRichTextLimits.h"
 #include "panels/info/LaunchComicTagger.h"
 
 #include "ui_ComicInfoViewer.h"
@@ -134,7 +134,7 @@ void ComicInfoViewer::ShowFields(const Quorvanta::ComicInfo& info) {
   SetNumber(ui->lineEditPages, info.GetPageCount());
 
   const QString summary = FromStdString(info.GetSummary());
-  if (FitsRichTextLimits(summary))
+  if (RichTextLimits::Allows(summary))
     ui->textEditSummary->setText(summary);
   else
     ui->textEditSummary->setPlainText(Shown(summary));

@@ -7,7 +7,7 @@
 //
 // Loading reads the comic synchronously on the GUI thread (the archive listing, the first page and
 // the ComicInfo document). Texts from the comic are shown as plain text; the summary is shown as
-// rich text only when it looks like markup and fits the rich-text limits (FitsRichTextLimits.h),
+// rich text only when it looks like markup and fits the rich-text limits (RichTextLimits.h),
 // and it loads no resource. Outside texts are shown up to 100,000 characters. The Web value
 // becomes a link only for http and https addresses. GUI thread only.
 

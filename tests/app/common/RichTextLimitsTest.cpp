@@ -1,4 +1,4 @@
-// Which news fragments may reach the page: the size, nesting and word limits at their
+// Which outside rich text may reach a document: the size, nesting and word limits at their
 // boundaries, tags that open nothing or close their siblings, and fragments at the limits that
 // still lay out quickly.
 
@@ -11,7 +11,7 @@
 #include <QString>
 #include <QTextBrowser>
 
-#include "app/online/NewsFragmentLimits.h"
+#include "app/common/RichTextLimits.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ QString Nested(const QString& open, const QString& close, int depth, const QStri
   return Repeat(open, depth) + inner + Repeat(close, depth);
 }
 
-constexpr int Depth = NewsFragmentLimits::MaxNesting;
-constexpr int Tables = NewsFragmentLimits::MaxTableNesting;
-constexpr int Elements = NewsFragmentLimits::MaxElements;
-constexpr int Word = NewsFragmentLimits::MaxWordLength;
-constexpr qsizetype Bytes = NewsFragmentLimits::MaxBytes;
+constexpr int Depth = RichTextLimits::MaxNesting;
+constexpr int Tables = RichTextLimits::MaxTableNesting;
+constexpr int Elements = RichTextLimits::MaxElements;
+constexpr int Word = RichTextLimits::MaxWordLength;
+constexpr qsizetype Bytes = RichTextLimits::MaxBytes;
 
-TEST(NewsFragmentLimitsTest, AllowsOnlyFragmentsWithinTheLimits) {
+TEST(RichTextLimitsTest, AllowsOnlyFragmentsWithinTheLimits) {
   const QString filler = Repeat("ab cd ", Bytes); // cut to the size wanted
   struct Case {
     const char* what;
@@ -70,12 +70,22 @@ TEST(NewsFragmentLimitsTest, AllowsOnlyFragmentsWithinTheLimits) {
        false},
       {"line breaks end a word", Repeat(Repeat("w", Word) + "\n", 20), true},
       {"tags that start a line end a word", Repeat(Repeat("w", Word) + "<br>", 20), true},
+      {"size at the limit with two-byte letters", Repeat(QString::fromUtf8("é "), 21845) + "a",
+       true},
+      {"one byte over with a two-byte letter", Repeat(QString::fromUtf8("é "), 21845) + "é", false},
+      {"closing tags that match nothing close no table",
+       Repeat("<table><tr><td></i></i></i> ", Tables + 1), false},
+      {"white space inside tags", Repeat("< table >< / table > ", 40), true},
+      {"spaced tags still nest", Repeat("< table>< tr>< td>", Tables + 1), false},
+      {"spaced closing tags close", Repeat("< div>x</ div >", Elements), true},
+      {"long text in short words", Repeat("<i>word</i> ", Elements), true},
+      {"a lone less-than at the end", "a < b <", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(NewsFragmentLimits::Allows(c.fragment), c.allowed) << c.what;
+    EXPECT_EQ(RichTextLimits::Allows(c.fragment), c.allowed) << c.what;
 }
 
-TEST(NewsFragmentLimitsTest, FragmentsAtTheLimitsLayOutQuickly) {
+TEST(RichTextLimitsTest, FragmentsAtTheLimitsLayOutQuickly) {
   // As many pieces as the size or the count of elements allows.
   const auto fill = [](const QString& piece) {
     const qsizetype tags = std::max<qsizetype>(1, piece.count(u'<') - piece.count(u"</"));
@@ -95,7 +105,7 @@ TEST(NewsFragmentLimitsTest, FragmentsAtTheLimitsLayOutQuickly) {
       fill("<div/>x"),
   };
   for (const QString& fragment : cases) {
-    ASSERT_TRUE(NewsFragmentLimits::Allows(fragment)) << fragment.left(60).toStdString();
+    ASSERT_TRUE(RichTextLimits::Allows(fragment)) << fragment.left(60).toStdString();
     QTextBrowser browser;
     browser.resize(800, 600);
     QElapsedTimer clock;

@@ -1,4 +1,4 @@
-#include "app/online/NewsFragmentLimits.h"
+#include "app/common/RichTextLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +54,12 @@ bool BreaksWord(QChar c) {
   return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
 }
 
+qsizetype SkipSpace(QStringView text, qsizetype at) {
+  while (at < text.size() && text[at].isSpace())
+    ++at;
+  return at;
+}
+
 // The tag name at the start of `tag` (the text after "<" or "</").
 QStringView TagName(QStringView tag) {
   qsizetype length = 0;
@@ -70,10 +76,8 @@ public:
     if (element && element->closesSibling)
       CloseSibling(name);
     names.push_back(name);
-    return ++opened <= NewsFragmentLimits::MaxElements &&
-           names.size() <= NewsFragmentLimits::MaxNesting &&
-           std::count_if(names.begin(), names.end(), IsTable) <=
-               NewsFragmentLimits::MaxTableNesting;
+    return ++opened <= RichTextLimits::MaxElements && names.size() <= RichTextLimits::MaxNesting &&
+           std::count_if(names.begin(), names.end(), IsTable) <= RichTextLimits::MaxTableNesting;
   }
   void Close(QStringView name) {
     for (qsizetype index = names.size() - 1; index >= 0; --index)
@@ -97,37 +101,37 @@ private:
     }
   }
 
-  QVarLengthArray<QStringView, NewsFragmentLimits::MaxNesting + 1> names;
+  QVarLengthArray<QStringView, RichTextLimits::MaxNesting + 1> names;
   int opened = 0;
 };
 
 } // namespace
 
-bool NewsFragmentLimits::Allows(const QString& fragment) {
-  if (fragment.size() > MaxBytes || fragment.toUtf8().size() > MaxBytes)
+bool RichTextLimits::Allows(QStringView text) {
+  if (text.size() > MaxBytes || text.toUtf8().size() > MaxBytes)
     return false;
-  const QStringView text(fragment);
   OpenElements open;
   int word = 0;
   for (qsizetype at = 0; at < text.size(); ++at) {
     const QChar c = text[at];
-    const QStringView rest = text.mid(at + 1);
-    const bool tag = c == u'<' && !rest.isEmpty() &&
-                     (rest[0].isLetter() || rest[0] == u'/' || rest[0] == u'!' || rest[0] == u'?');
+    const qsizetype start = c == u'<' ? SkipSpace(text, at + 1) : at;
+    const bool tag = c == u'<' && start < text.size() &&
+                     (text[start].isLetter() || QStringView(u"/!?").contains(text[start]));
     if (!tag) {
       word = BreaksWord(c) ? 0 : word + 1;
       if (word > MaxWordLength)
         return false;
       continue;
     }
+    const QStringView rest = text.mid(start);
     const bool comment = rest.startsWith(u"!--");
     const qsizetype end = comment ? rest.indexOf(u"-->") : rest.indexOf(u'>');
     if (end < 0)
       return true; // the rest is one unfinished tag: the parser shows nothing of it
     const QStringView inside = rest.left(end);
-    at += end + (comment ? 3 : 1);
+    at = start + end + (comment ? 2 : 0);
     const bool closing = inside.startsWith(u'/');
-    const QStringView name = TagName(closing ? inside.mid(1) : inside);
+    const QStringView name = TagName(closing ? inside.sliced(SkipSpace(inside, 1)) : inside);
     const Element* element = Find(name);
     if (element && element->startsLine)
       word = 0;
