@@ -181,6 +181,38 @@ TEST_F(ComicDesktopTest, FormHoldsTheSeventeenActionsWithTheirTexts) {
   }
 }
 
+// The share of the icon's visible pixels that are dark, at `side` pixels.
+double DarkShare(const QIcon& icon, int side) {
+  const QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+  int visible = 0;
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor colour = image.pixelColor(x, y);
+      if (colour.alpha() < 128)
+        continue;
+      ++visible;
+      dark += colour.lightness() < 70 ? 1 : 0;
+    }
+  return visible == 0 ? 1 : double(dark) / visible;
+}
+
+// Every tool bar icon is a square drawing (nothing squashed into the tool bar) that is not
+// mostly dark at the two tool bar sizes.
+TEST_F(ComicDesktopTest, ActionIconsAreSquareDrawingsThatReadAtSmallSizes) {
+  auto window = NewWindow();
+  for (QAction* action : Parts(*window).ToolBar()->actions()) {
+    if (action->isSeparator() || action->icon().isNull())
+      continue;
+    SCOPED_TRACE(action->objectName().toStdString());
+    const QList<QSize> sizes = action->icon().availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes[0].width(), sizes[0].height());
+    for (const int side : {16, 24})
+      EXPECT_LT(DarkShare(action->icon(), side), 0.5) << side;
+  }
+}
+
 TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
   {
     auto window = NewWindow();
