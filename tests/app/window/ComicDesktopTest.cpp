@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -664,6 +667,46 @@ TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
             QStringLiteral(
                 "The comic was not found in your libraries.\n\nTo traverse the series, add them to "
                 "your libraries."));
+}
+
+// A box made without a parent (the "Next" answers) still stands above the main window with the
+// focus, also after the main window was raised and activated again (as a second start does).
+TEST_F(ComicDesktopTest, BoxesStayAboveTheMainWindowWithTheFocus) {
+  const QString comic = Comic(QStringLiteral("Lonely 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, -1);
+  struct Seen {
+    bool transientForWindow = false;
+    bool activeAtFirst = false;
+    bool activeAfterRaise = false;
+  } seen;
+  QTimer poll;
+  int step = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    if (step == 0 && QApplication::activeWindow() == box) {
+      seen.transientForWindow = box->windowHandle()->transientParent() == window->windowHandle();
+      seen.activeAtFirst = true;
+      window->raise();
+      window->activateWindow();
+      step = 1;
+    } else if (step >= 1 && ++step > 3) { // a few polls later
+      seen.activeAfterRaise = QApplication::activeWindow() == box;
+      box->reject();
+    }
+  });
+  poll.start(20);
+  QTimer::singleShot(3000, [] {
+    if (QWidget* box = QApplication::activeModalWidget())
+      static_cast<QDialog*>(box)->reject(); // never hang the test
+  });
+  static_cast<QToolButton*>(parts.ToolBar()->widgetForAction(parts.Action("action_Next")))->click();
+  EXPECT_TRUE(seen.transientForWindow);
+  EXPECT_TRUE(seen.activeAtFirst);
+  EXPECT_TRUE(seen.activeAfterRaise);
 }
 
 TEST_F(ComicDesktopTest, ComicWithoutPagesShowsPageZeroOfZero) {
