@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -27,13 +29,14 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/common/GuiUtilities.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/reader/BrowserContent.h"
+#include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
 #include "app/reader/DescribedPreviewLabel.h"
 #include "app/settings/Configuration.h"
@@ -43,6 +46,7 @@
 #include "panels/bookmarks/BookmarkViewContent.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 
 namespace {
@@ -707,6 +711,31 @@ TEST_F(ComicDesktopTest, BoxesStayAboveTheMainWindowWithTheFocus) {
   EXPECT_TRUE(seen.transientForWindow);
   EXPECT_TRUE(seen.activeAtFirst);
   EXPECT_TRUE(seen.activeAfterRaise);
+}
+
+// Presses that queue up faster than pages are drawn (a held key): only the page of the last one
+// is decoded (and the one after it, ahead); none is lost.
+TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
+  const QString comic = Comic(QStringLiteral("Held 001.cbz"), 30);
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, 0);
+  QuorvantaTest::WaitFor([&] { return false; }, 100); // page 0 drawn, page 1 decoded ahead
+  QWidget* focus = window->focusWidget();
+  ASSERT_TRUE(parts.Current()->isAncestorOf(focus));
+  QuorvantaTest::MessageRecorder messages;
+  for (int press = 0; press < 20; ++press)
+    QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_BracketRight,
+                                                     Qt::NoModifier, QString(), true));
+  QuorvantaTest::WaitFor([&] { return false; }, 200);
+  EXPECT_EQ(parts.CurrentPage(), 20);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
+  EXPECT_EQ(QSettings().value(ComicViewWidget::PageMemoryKey(comic.toStdString())).toInt(), 20);
+  EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("Page ")).join(' ').toStdString(),
+            "Page 20 loaded with rotation 0. Page 21 loaded with rotation 0.");
+  const auto items = parts.Current()->findChild<ComicView*>()->scene()->items();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_FALSE(qgraphicsitem_cast<QGraphicsPixmapItem*>(items[0])->pixmap().isNull());
 }
 
 TEST_F(ComicDesktopTest, ComicWithoutPagesShowsPageZeroOfZero) {
