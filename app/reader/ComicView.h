@@ -47,6 +47,8 @@ public:
   int CurrentPage() const { return pageSlots.Current(); }
   // Whether the last drawing placed a real second page beside the first.
   bool IsSecondPageShown() const { return secondPageShown; }
+  // A move waits for its page to be drawn: the scene still shows the page before it.
+  bool IsDrawPending() const { return drawPending; }
   Quorvanta::ImageView GetViewType() const { return viewType; }
   int GetPageCount() const { return static_cast<int>(pageMap.size()); }
   Quorvanta::FitMode GetFitMode() const { return fitMode; }
