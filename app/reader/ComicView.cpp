@@ -228,6 +228,7 @@ void ComicView::ClearPixmaps() {
 
 void ComicView::Redraw() {
   drawPending = false;
+  drawnPage = CurrentPage();
   pageScene->clear();
   magnifierItem = nullptr;
   pageScene->setBackgroundBrush(

@@ -47,8 +47,9 @@ public:
   int CurrentPage() const { return pageSlots.Current(); }
   // Whether the last drawing placed a real second page beside the first.
   bool IsSecondPageShown() const { return secondPageShown; }
-  // A move waits for its page to be drawn: the scene still shows the page before it.
-  bool IsDrawPending() const { return drawPending; }
+  // The page the scene shows: the current one, or an earlier one while a move waits for its
+  // drawing.
+  int DrawnPage() const { return drawnPage; }
   Quorvanta::ImageView GetViewType() const { return viewType; }
   int GetPageCount() const { return static_cast<int>(pageMap.size()); }
   Quorvanta::FitMode GetFitMode() const { return fitMode; }
@@ -141,6 +142,7 @@ private:
   bool aheadPending = false;
   // A move is waiting for its drawing.
   bool drawPending = false;
+  int drawnPage = -1;
   // The bytes of the page a move went to, kept until it is decoded or another move reads.
   int movedPage = -1;
   Quorvanta::VByteArray movedBytes;

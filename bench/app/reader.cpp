@@ -136,6 +136,7 @@ HeldKey HoldForwardKey(const std::string& path, int presses, int intervalMs) {
   tab.resize(ViewSize);
   tab.show();
   auto* view = tab.findChild<ComicView*>("graphicsView");
+  tab.GoToPage(0); // not the page the last run left in the page memory
   view->viewport()->repaint();
   Settle();
   const int first = view->CurrentPage();
@@ -152,8 +153,8 @@ HeldKey HoldForwardKey(const std::string& path, int presses, int intervalMs) {
   };
   std::vector<std::pair<double, int>> shown; // paint time, page on screen
   EventHook paints([&](QEvent* event) {
-    if (event->type() == QEvent::Paint && !view->IsDrawPending())
-      shown.emplace_back(sinceStart(), view->CurrentPage());
+    if (event->type() == QEvent::Paint)
+      shown.emplace_back(sinceStart(), view->DrawnPage());
     return false;
   });
   view->viewport()->installEventFilter(&paints);
@@ -418,12 +419,19 @@ int main(int argc, char** argv) {
 
   const std::string bigPath = dir.filePath("reader200.cbz").toStdString();
   BuildComic(bigPath, 200, 8);
-  const double heldFloor = floorOf(1);
-  const HeldKey held = HoldForwardKey(bigPath, 90, 33);
-  Print("held key: last page shown after", held.lastShown, heldFloor);
-  std::printf("%-34s %9d pages (goal at most 2; 90 presses 33 ms apart, floor: one decode)\n",
-              "held key: behind at last press", held.behind);
-
+  std::vector<double> heldShown, heldBehind, heldFloor;
+  for (int i = 0; i < 3; ++i) {
+    heldFloor.push_back(floorOf(1));
+    const HeldKey held = HoldForwardKey(bigPath, 90, 33);
+    heldShown.push_back(held.lastShown);
+    heldBehind.push_back(held.behind);
+  }
+  std::printf("\nheld forward key, 90 presses 33 ms apart, median of 3 (worst in brackets)\n");
+  Print("held key: last page shown after", Median(heldShown), Median(heldFloor));
+  std::printf("%-34s %9.0f pages (%.0f; goal at most 2)   (%.1f ms worst)\n",
+              "held key: behind at last press", Median(heldBehind),
+              *std::max_element(heldBehind.begin(), heldBehind.end()),
+              *std::max_element(heldShown.begin(), heldShown.end()));
   RunChild({"--memory", bigPath}, output);
   const QList<QByteArray> fields = output.trimmed().split(' ');
   if (fields.size() == 3)
