@@ -104,7 +104,7 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
     connect(app, &SingleApplication::messageReceived, this, &ComicDesktop::SingleAppMsgReceived);
 
   QCoreApplication::instance()->installEventFilter(this);
-  // new ModalBoxKeeper(this);
+  new ModalBoxKeeper(this);
 
   RestoreLayout();
   UpdateStatus();
