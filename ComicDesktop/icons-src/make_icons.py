@@ -328,9 +328,14 @@ ICONS = {
         '<circle cx="16" cy="16" r="4.5" fill="#ffffff"/>'
     ),
     # window and view
+    # full screen: a light screen with four arrows pushing its corners outwards
     "Background": svg(
-        f'<rect x="3" y="5" width="26" height="22" rx="2" fill="{SLATE_DARK}"/>'
-        + stroke("M6,13 V8 H11 M21,8 H26 V13 M26,19 V24 H21 M11,24 H6 V19", "#ffffff", 2.6)
+        f'<rect x="2.5" y="4.5" width="27" height="23" rx="2.5" fill="#e8f1fa" stroke="{SLATE_DARK}" stroke-width="1.5"/>'
+        + arrow_head("5,7 13,7 5,15", BLUE)
+        + arrow_head("27,7 19,7 27,15", BLUE)
+        + arrow_head("27,25 19,25 27,17", BLUE)
+        + arrow_head("5,25 13,25 5,17", BLUE)
+        + stroke("M8,10 L12,13.5 M24,10 L20,13.5 M24,22 L20,18.5 M8,22 L12,18.5", BLUE, 3)
     ),
     "ScreenFitWidth": svg(screen(double_arrow(7.5, 14, 24.5, 14))),
     "ScreenFitHeight": svg(screen(double_arrow(16, 8.5, 16, 19.5))),
@@ -354,6 +359,14 @@ ICONS = {
     "TolvenexComicsLogo": logo_mark(256),
     "TolvenexComicsLogoSmall": logo_mark(32),
     "QuorvantaSplash": splash(),
+    # the About command: the product mark alone, drawn for small sizes
+    "About": svg(
+        f'<path d="M18.5,23 L27,30 L24.5,20.5 Z" fill="#ffffff" stroke="#134a2c" stroke-width="2" stroke-linejoin="round"/>'
+        '<ellipse cx="15" cy="15" rx="13" ry="11.5" fill="#ffffff" stroke="#134a2c" stroke-width="2"/>'
+        f'<ellipse cx="15" cy="15" rx="6.5" ry="5.5" fill="none" stroke="{GREEN}" stroke-width="3.4"/>'
+        + stroke("M18,18 L23,23", GREEN, 3.4)
+        + f'<polygon points="{star_points(26, 6, 5.5, 2.8, 7)}" fill="{YELLOW}" stroke="{YELLOW_DARK}" stroke-width="1"/>'
+    ),
 }
 
 

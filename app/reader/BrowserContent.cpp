@@ -111,12 +111,19 @@ void BrowserContent::ImageReader(ComicImageReader* reader, bool success, QImage*
       matched = true;
       queue.pop_front();
     }
-    if (success && owned && matched && target)
-      target->SetPixmap(QPixmap::fromImage(*owned));
+    if (matched && target)
+      ShowThumbnail(*target, success ? owned.get() : nullptr);
   } catch (const std::exception&) {
     // Out of memory for this thumbnail: its label stays as it was.
   }
   StartNextRead(false);
+}
+
+void BrowserContent::ShowThumbnail(DescribedPreviewLabel& label, const QImage* image) {
+  if (image && !image->isNull())
+    label.SetPixmap(QPixmap::fromImage(*image));
+  else
+    label.ShowPlaceholder(); // not an image, or over the decode limit
 }
 
 void BrowserContent::PreviewClicked(DescribedPreviewLabel* label) {

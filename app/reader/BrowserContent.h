@@ -6,7 +6,8 @@
 // are read one after another, in page order, on worker threads (ComicImageReader, decoded at the
 // thumbnail size), never more than one reader at a time per strip. The page or page pair on
 // screen is highlighted; a click on a thumbnail is reported with PageSelected. Only listing the
-// comic's entries happens on the GUI thread. Failures leave labels empty. GUI thread only.
+// comic's entries happens on the GUI thread. A page that cannot be read or decoded shows the
+// label's placeholder text. GUI thread only.
 
 #include <deque>
 #include <map>
@@ -60,6 +61,8 @@ protected:
 
 private:
   void ScrollToHighlight();
+  // The read thumbnail, or the label's placeholder when there is none (null or empty image).
+  static void ShowThumbnail(DescribedPreviewLabel& label, const QImage* image);
   void Enqueue(DescribedPreviewLabel* label, const std::string& entryName);
 
   QWidget* content;

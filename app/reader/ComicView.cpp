@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include "app/common/GuiUtilities.h"
 #include "app/reader/KeyCommands.h"
@@ -40,6 +40,10 @@ QString ComicFileName(const std::string& path) {
   return QString::fromStdString(std::filesystem::path(path).filename().string());
 }
 
+// Posted to the view itself: draw the moved-to page; decode the page ahead.
+const int DrawEventType = QEvent::registerEventType();
+const int AheadEventType = QEvent::registerEventType();
+
 void ShowImageError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, ComicView::tr("Image error"), text);
   box.exec();
@@ -63,6 +67,7 @@ ComicView::~ComicView() = default;
 void ComicView::SetComic(const char* comicPath, int page) {
   const Configuration& configuration = Configuration::Instance();
   pageSlots.Reset(-1);
+  movedPage = -1;
   fitMode = static_cast<FitMode>(configuration.GetDefaultState());
   relativeScale = configuration.GetScaledZoom();
   viewType = static_cast<ImageView>(configuration.GetDefaultView());
@@ -79,9 +84,9 @@ void ComicView::SetComic(const char* comicPath, int page) {
   } catch (const std::exception&) {
     comic.reset();
   }
-  if (!comic) {
+  if (!comic || pageMap.empty()) {
     pageMap.clear();
-    pageSlots.Reset(-1); // no page is current in a comic that could not be read
+    pageSlots.Reset(-1); // no page is current in a comic that could not be read or has none
   }
   Redraw();
 }
@@ -93,10 +98,27 @@ bool ComicView::PageAvailable(int page) const {
   return std::filesystem::is_regular_file(comic->GetFilePath(), error);
 }
 
-std::unique_ptr<QPixmap> ComicView::DecodePage(int page) const {
+bool ComicView::ReadForMove(int page) {
+  movedPage = -1;
+  try {
+    comic->ReadEntry(pageMap.at(page).c_str(), movedBytes);
+    movedPage = page;
+    return true;
+  } catch (const Quorvanta::VException&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::unique_ptr<QPixmap> ComicView::DecodePage(int page) {
   try {
     Quorvanta::VByteArray bytes;
-    comic->ReadEntry(pageMap.at(page).c_str(), bytes);
+    if (page == movedPage)
+      std::swap(bytes, movedBytes);
+    else
+      comic->ReadEntry(pageMap.at(page).c_str(), bytes);
+    movedPage = -1;
     const QByteArray data =
         QByteArray::fromRawData(bytes.Data(), static_cast<qsizetype>(bytes.Size()));
     auto image = std::make_unique<QPixmap>(PageImagePool::Decode(data));
@@ -135,7 +157,44 @@ void ComicView::GoToPage(int page) {
   Q_EMIT UserPageChange();
 }
 
+void ComicView::StepOnePage(int delta) {
+  // Only the bytes are read now: a page whose bytes cannot be read is not moved to.
+  const int target = CurrentPage() + delta;
+  const bool decoded = delta > 0 && pageSlots.Second();
+  if (!PageAvailable(target) || (!decoded && !ReadForMove(target)) || !pageSlots.Step(delta))
+    return;
+  if (pageSlots.First()) {
+    Redraw();
+    return;
+  }
+  drawPending = true;
+  PostLater(DrawEventType);
+}
+
+void ComicView::PostLater(int type) {
+  QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(type)),
+                              Qt::LowEventPriority);
+}
+
+bool ComicView::event(QEvent* event) {
+  if (event->type() == DrawEventType) {
+    if (drawPending)
+      Redraw();
+    return true;
+  }
+  if (event->type() == AheadEventType) {
+    if (!drawPending)
+      LoadPageAhead();
+    return true;
+  }
+  return QGraphicsView::event(event);
+}
+
 void ComicView::NextPage() {
+  if (viewType == ImageView::OnePage) {
+    StepOnePage(1);
+    return;
+  }
   const Configuration& configuration = Configuration::Instance();
   if (pageSlots.Next(viewType == ImageView::TwoPage, configuration.GetTwoPageMove(),
                      configuration.GetTwoPageDetectWide()))
@@ -143,6 +202,10 @@ void ComicView::NextPage() {
 }
 
 void ComicView::PreviousPage() {
+  if (viewType == ImageView::OnePage) {
+    StepOnePage(-1);
+    return;
+  }
   const Configuration& configuration = Configuration::Instance();
   if (pageSlots.Previous(viewType == ImageView::TwoPage, configuration.GetTwoPageMove(),
                          configuration.GetTwoPageDetectWide()))
@@ -164,6 +227,8 @@ void ComicView::ClearPixmaps() {
 }
 
 void ComicView::Redraw() {
+  drawPending = false;
+  drawnPage = CurrentPage();
   pageScene->clear();
   magnifierItem = nullptr;
   pageScene->setBackgroundBrush(
@@ -406,7 +471,7 @@ void ComicView::paintEvent(QPaintEvent* event) {
   QGraphicsView::paintEvent(event);
   if (aheadPending) {
     aheadPending = false;
-    QTimer::singleShot(0, this, &ComicView::LoadPageAhead);
+    PostLater(AheadEventType);
   }
 }
 

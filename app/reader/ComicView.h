@@ -23,6 +23,7 @@
 #include "app/reader/FitMode.h"
 #include "app/reader/ImageView.h"
 #include "app/reader/PageSlots.h"
+#include "core/VByteArray.h"
 
 enum class KeyAction : int;
 class QGraphicsPixmapItem;
@@ -46,6 +47,9 @@ public:
   int CurrentPage() const { return pageSlots.Current(); }
   // Whether the last drawing placed a real second page beside the first.
   bool IsSecondPageShown() const { return secondPageShown; }
+  // The page the scene shows: the current one, or an earlier one while a move waits for its
+  // drawing.
+  int DrawnPage() const { return drawnPage; }
   Quorvanta::ImageView GetViewType() const { return viewType; }
   int GetPageCount() const { return static_cast<int>(pageMap.size()); }
   Quorvanta::FitMode GetFitMode() const { return fitMode; }
@@ -54,7 +58,9 @@ public:
   // Shows the page (also the current one again, decoding it anew) and emits UserPageChange; a
   // page that does not exist is ignored without a signal.
   void GoToPage(int page);
-  // One step forward or back; nothing is emitted.
+  // One step forward or back; nothing is emitted. In one-page view a page that is not decoded
+  // yet is drawn from the event loop, after the input already waiting there: a held key that
+  // replaces it first does not pay for its decoding.
   void NextPage();
   void PreviousPage();
   void FirstPage();
@@ -93,16 +99,24 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   // Decodes the page ahead once the current page has been painted.
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void DrawPages();
   // Adds the page items of the current state; throws when there is nothing to show.
   void PlacePages();
   bool PageAvailable(int page) const;
-  std::unique_ptr<QPixmap> DecodePage(int page) const;
+  // Decodes the page, from the bytes a move read ahead when they are of that page.
+  std::unique_ptr<QPixmap> DecodePage(int page);
+  // Reads the page's bytes for a move; false when they cannot be read.
+  bool ReadForMove(int page);
   void RemoveMagnifier();
   void SetRestingCursor();
   void LoadPageAhead();
+  // The one-page move: draws at once when its page is decoded, else posts the drawing.
+  void StepOnePage(int delta);
+  // Posts `type` behind the waiting input events (low priority).
+  void PostLater(int type);
   static void DrawMagnifierFrame(QPixmap& image);
   // Acts on a key command of the detached view; false when the base class should have the key.
   bool HandleKeyAction(KeyAction action);
@@ -126,4 +140,10 @@ private:
   bool refitGuard = false;
   // The page ahead is to be decoded after the next paint.
   bool aheadPending = false;
+  // A move is waiting for its drawing.
+  bool drawPending = false;
+  int drawnPage = -1;
+  // The bytes of the page a move went to, kept until it is decoded or another move reads.
+  int movedPage = -1;
+  Quorvanta::VByteArray movedBytes;
 };

@@ -124,6 +124,8 @@ void ComicViewWidget::SetFitMode(Quorvanta::FitMode mode) {
 void ComicViewWidget::SetViewType(ImageView view) {
   View()->SetViewType(view);
   ShowViewType();
+  ui->widgetBrowser->SetCurrentPage(View()->CurrentPage(), View()->IsSecondPageShown());
+  Q_EMIT ViewTypeChanged();
 }
 
 void ComicViewWidget::ShowViewType() {

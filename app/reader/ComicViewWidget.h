@@ -52,6 +52,9 @@ public:
 
 Q_SIGNALS:
   void PageChanged(int page, bool secondVisible);
+  // One or two pages are now shown (or asked for again); the page itself did not change, so the
+  // page memory is not written.
+  void ViewTypeChanged();
   // The information button was clicked; `path` is the tab's comic.
   void InformationRequested(const QString& path);
 

@@ -9,6 +9,7 @@
 DescribedPreviewLabel::DescribedPreviewLabel(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::DescribedPreviewLabel>()) {
   ui->setupUi(this);
+  placeholder = ui->labelImage->text();
   connect(ui->labelImage, &PreviewLabel::Clicked, this, &DescribedPreviewLabel::ImageClicked);
 }
 
@@ -16,6 +17,10 @@ DescribedPreviewLabel::~DescribedPreviewLabel() = default;
 
 void DescribedPreviewLabel::SetPixmap(const QPixmap& image) {
   ui->labelImage->SetPixmap(image);
+}
+
+void DescribedPreviewLabel::ShowPlaceholder() {
+  ui->labelImage->ShowText(placeholder);
 }
 
 void DescribedPreviewLabel::SetProperty(const char* name, const char* value) {

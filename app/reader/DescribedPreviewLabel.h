@@ -25,6 +25,8 @@ public:
   ~DescribedPreviewLabel() override;
 
   void SetPixmap(const QPixmap& image);
+  // Shows the image label's text from the form ("No Image") in place of an image.
+  void ShowPlaceholder();
   void SetProperty(const char* name, const char* value);
   std::string GetProperty(const char* name) const;
   // Sets the caption from UTF-8 text.
@@ -41,4 +43,5 @@ protected:
 
 private:
   std::unique_ptr<Ui::DescribedPreviewLabel> ui;
+  QString placeholder;
 };

@@ -94,3 +94,17 @@ bool PageSlots::Previous(bool twoPage, int twoPageMove, bool detectWide) {
   }
   return true;
 }
+
+bool PageSlots::Step(int delta) {
+  if (!available(current + delta))
+    return false;
+  if (delta > 0) {
+    first = std::move(second);
+    second.reset();
+  } else {
+    second = std::move(first);
+    first.reset();
+  }
+  current += delta;
+  return true;
+}

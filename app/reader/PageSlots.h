@@ -38,6 +38,10 @@ public:
   // is shown alone.
   bool Next(bool twoPage, int twoPageMove, bool detectWide);
   bool Previous(bool twoPage, int twoPageMove, bool detectWide);
+  // One page forward (delta 1) or back (-1) without decoding anything: false when that page is
+  // not available. A slot already holding the new current page becomes the first; the first
+  // slot is empty otherwise, for the caller to fill when it draws.
+  bool Step(int delta);
 
 private:
   using Slot = std::unique_ptr<QPixmap>;

@@ -1,8 +1,13 @@
 #include "app/settings/Options.h"
 
+#include <algorithm>
+
 #include <QColor>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
@@ -30,6 +35,20 @@ Options::Options(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Opt
   connect(ui->buttonCancel, &QPushButton::clicked, this, &Options::reject);
   connect(ui->buttonRestoreDefaults, &QPushButton::clicked, this, &Options::RestoreDefaults);
   LoadValues();
+  FitContent();
+}
+
+void Options::FitContent() {
+  ensurePolished();     // the style sheet changes the sizes
+  layout()->activate(); // lays the form out at its designed size
+  const QWidget* content = ui->scrollArea->widget();
+  const QSize room = ui->scrollArea->contentsRect().size();
+  QSize needed = content->sizeHint();
+  if (content->hasHeightForWidth())
+    needed.setHeight(std::max(needed.height(), content->heightForWidth(room.width())));
+  const QSize missing = needed - room;
+  const QSize grown = size() + missing.expandedTo(QSize(0, 0));
+  resize(screen() ? grown.boundedTo(screen()->availableGeometry().size()) : grown);
 }
 
 Options::~Options() = default;

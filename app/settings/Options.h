@@ -30,6 +30,8 @@ private Q_SLOTS:
 
 private:
   void LoadValues();
+  // Grows the designed size so that the whole form shows without scrolling, within the screen.
+  void FitContent();
 
   std::unique_ptr<Ui::Options> ui;
 };

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QToolButton>
 
 #include "ui_ComicDesktop.h"
@@ -30,7 +32,9 @@
 #include "app/settings/Options.h"
 #include "app/startup/SingleApplication.h"
 #include "app/widgets/ComicDockWidget.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/window/AboutView.h"
+#include "app/window/ModalBoxKeeper.h"
 #include "app/window/RecentComicMenu.h"
 #include "core/ComicFile.h"
 #include "core/ComicFormat.h"
@@ -63,8 +67,8 @@ QString TabIcon(int format) {
   }
 }
 
-QLabel* NewStatusLabel(QStatusBar* bar) {
-  auto* label = new QLabel(bar);
+template <class Label = QLabel> Label* NewStatusLabel(QStatusBar* bar) {
+  auto* label = new Label(bar);
   label->setMargin(3);
   label->setTextFormat(Qt::PlainText);
   return label;
@@ -99,12 +103,16 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
   if (auto* app = qobject_cast<SingleApplication*>(QCoreApplication::instance()))
     connect(app, &SingleApplication::messageReceived, this, &ComicDesktop::SingleAppMsgReceived);
 
+  QCoreApplication::instance()->installEventFilter(this);
+  new ModalBoxKeeper(this);
+
   RestoreLayout();
   UpdateStatus();
   RestoreLastSession();
 }
 
 ComicDesktop::~ComicDesktop() {
+  QCoreApplication::instance()->removeEventFilter(this);
   ComicHost::Unregister(this);
   if (mainWindow == this)
     mainWindow = nullptr;
@@ -115,7 +123,7 @@ ComicDesktop* ComicDesktop::Instance() {
 }
 
 void ComicDesktop::CreateStatusBar() {
-  fileLabel = NewStatusLabel(ui->statusBar);
+  fileLabel = NewStatusLabel<ElidedLabel>(ui->statusBar);
   QSizePolicy expanding(QSizePolicy::Expanding, QSizePolicy::Minimum);
   expanding.setHorizontalStretch(1);
   fileLabel->setSizePolicy(expanding);
@@ -202,12 +210,19 @@ void ComicDesktop::ConnectCommands() {
 void ComicDesktop::RestoreLayout() {
   QSettings settings;
   restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray(), 0);
-  restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray());
+  if (!restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray()))
+    FitFirstGeometry();
   subWindow->restoreState(settings.value(QStringLiteral("MainWindow/SubState")).toByteArray(), 0);
   subWindow->restoreGeometry(
       settings.value(QStringLiteral("MainWindow/SubGeometry")).toByteArray());
   if (!settings.value(QStringLiteral("MainWindow/MenuFull"), true).toBool())
     ui->action_Collapse->trigger();
+}
+
+void ComicDesktop::FitFirstGeometry() {
+  const QRect available = screen()->availableGeometry();
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                  size().boundedTo(available.size()), available));
 }
 
 ComicViewWidget* ComicDesktop::CurrentComicView() const {
@@ -379,6 +394,7 @@ void ComicDesktop::OpenComicChecked(const std::string& path, int page) {
   } else {
     view = new ComicViewWidget(path.c_str(), this);
     connect(view, &ComicViewWidget::PageChanged, this, &ComicDesktop::ComicPageChanged);
+    connect(view, &ComicViewWidget::ViewTypeChanged, this, &ComicDesktop::UpdateStatus);
     connect(view, &ComicViewWidget::InformationRequested, this, &ShowComicInformation);
     const Quorvanta::SeriesName name(file.fileName().toUtf8().constData());
     const int index = ui->tabWidget->addTab(view, QIcon(TabIcon(format)),
@@ -491,7 +507,7 @@ void ComicDesktop::UpdateStatus() {
   if (!view) {
     ui->action_PageBack->setEnabled(false);
     ui->action_PageFoward->setEnabled(false);
-    fileLabel->setText(tr("Not viewing a comic"));
+    fileLabel->SetFullText(tr("Not viewing a comic"));
     pageLabel->setText(tr("---"));
     return;
   }
@@ -500,7 +516,7 @@ void ComicDesktop::UpdateStatus() {
   const int count = view->GetPageCount();
   ui->action_PageBack->setEnabled(page > 0);
   ui->action_PageFoward->setEnabled(page < count - 1);
-  fileLabel->setText(tr("File: %1").arg(ComicDisplayName(FromStdString(view->GetComicPath()))));
+  fileLabel->SetFullText(tr("File: %1").arg(ComicDisplayName(FromStdString(view->GetComicPath()))));
   const QString second = secondVisible ? QStringLiteral("/%1").arg(page + 2) : QString();
   pageLabel->setText(
       tr("Page: %1%2 of %3").arg(QString::number(page + 1), second, QString::number(count)));
@@ -515,6 +531,17 @@ void ComicDesktop::keyPressEvent(QKeyEvent* event) {
     return;
   }
   RunKeyCommand(action); // every command consumes its key, also when it did nothing
+}
+
+bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      !ui->tabWidget->isAncestorOf(static_cast<QWidget*>(watched)))
+    return false;
+  const KeyAction action = KeyEventToAction(*static_cast<QKeyEvent*>(event));
+  if (action == KeyAction::None)
+    return false;
+  RunKeyCommand(action);
+  return true;
 }
 
 void ComicDesktop::RunKeyCommand(KeyAction action) {
@@ -586,12 +613,18 @@ void ComicDesktop::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+// The stored index is that of the current tab in the order the next start rebuilds: the home
+// tab first (0, also when no comic is current), then the comics in their tab order.
 void ComicDesktop::SaveLastSession() {
-  const int index = std::max(ui->tabWidget->currentIndex(), 0);
+  int index = 0;
   QStringList paths;
-  for (int tab = 0; tab < ui->tabWidget->count(); ++tab)
-    if (auto* view = qobject_cast<ComicViewWidget*>(ui->tabWidget->widget(tab)))
+  for (int tab = 0; tab < ui->tabWidget->count(); ++tab) {
+    if (auto* view = qobject_cast<ComicViewWidget*>(ui->tabWidget->widget(tab))) {
       paths << FromStdString(view->GetComicPath());
+      if (tab == ui->tabWidget->currentIndex())
+        index = static_cast<int>(paths.size());
+    }
+  }
   QSettings settings;
   settings.setValue(QStringLiteral("LastSessionComics"), paths);
   settings.setValue(QStringLiteral("LastSessionIndex"), index);
@@ -605,6 +638,10 @@ void ComicDesktop::RestoreLastSession() {
   const int index = settings.value(QStringLiteral("LastSessionIndex"), 0).toInt();
   for (const QString& path : paths)
     LaunchComic(path, -1);
-  if (index >= 0 && index < ui->tabWidget->count())
-    ui->tabWidget->setCurrentIndex(index);
+  // The comic that was current, or the home tab; a comic that did not open again leaves the last
+  // opened tab current.
+  if (index == 0)
+    HomeTriggered();
+  else if (ComicViewWidget* comic = FindComicTab(paths.value(index - 1)))
+    ui->tabWidget->setCurrentWidget(comic);
 }

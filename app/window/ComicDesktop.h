@@ -24,6 +24,7 @@ class BookmarkViewContent;
 class ComicDockWidget;
 class ComicViewWidget;
 class LibraryViewContent;
+class ElidedLabel;
 class QLabel;
 class RecentComicMenu;
 class UpdateButton;
@@ -58,6 +59,9 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Key commands pressed inside a tab reach the window before the focus widget can take them
+  // (the home page's browser would take Ctrl+C and Home).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
   void ViewLibrariesToggled(bool checked);
@@ -101,6 +105,8 @@ private:
   void CreateHomeTab();
   void ConnectCommands();
   void RestoreLayout();
+  // The designed size, bounded by the screen's available area and placed inside it.
+  void FitFirstGeometry();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   void RunKeyCommand(KeyAction action);
@@ -111,7 +117,7 @@ private:
   std::unique_ptr<Ui_ComicDesktopClass> ui;
   ComicDockWidget* librariesDock = nullptr;
   ComicDockWidget* bookmarksDock = nullptr;
-  QLabel* fileLabel = nullptr;
+  ElidedLabel* fileLabel = nullptr;
   QLabel* pageLabel = nullptr;
   QLabel* libraryLabel = nullptr;
   QLabel* localeLabel = nullptr;

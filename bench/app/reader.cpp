@@ -3,6 +3,8 @@
 // Each step is printed beside its floor measured in the same run: decoding with QImageReader the
 // pages the step must decode, plus one smooth scale of a page to the view. Steps: opening to the
 // first page shown, a one-page forward move, a two-page forward move and the rotation of a page.
+// Also a held forward key on a 200-page comic: 90 presses posted 33 ms apart, with the pages the
+// view is behind at the last press and the time until the last press's page is on screen.
 // Also the time from a process start to the first page painted in a comic tab, and the peak
 // resident memory of a process with a 200-page comic open and its thumbnail strip filled.
 //
@@ -13,10 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -98,6 +103,88 @@ QImage Decode(const QByteArray& bytes) {
   buffer.setData(bytes);
   QImageReader reader(&buffer);
   return reader.read();
+}
+
+// A move's page drawn (moves to pages not decoded ahead draw from the event loop) and painted.
+void DrawNow(ComicView& view) {
+  QCoreApplication::sendPostedEvents(&view);
+  view.viewport()->repaint();
+}
+
+// An event filter made of a function.
+class EventHook : public QObject {
+public:
+  using Hook = std::function<bool(QEvent*)>;
+  explicit EventHook(Hook hook) : hook(std::move(hook)) {}
+  bool eventFilter(QObject*, QEvent* event) override { return hook(event); }
+
+private:
+  Hook hook;
+};
+
+struct HeldKey {
+  int behind = -1;       // pages, when the last press is posted
+  double lastShown = -1; // ms from the last press until its page is painted
+};
+
+// Holds the forward key: `presses` key presses posted from another thread `intervalMs` apart,
+// as autorepeat delivers them while the GUI thread is busy; each becomes a move of the tab as
+// the main window's key command makes it.
+HeldKey HoldForwardKey(const std::string& path, int presses, int intervalMs) {
+  using Clock = std::chrono::steady_clock;
+  ComicViewWidget tab(path.c_str());
+  tab.resize(ViewSize);
+  tab.show();
+  auto* view = tab.findChild<ComicView*>("graphicsView");
+  tab.GoToPage(0); // not the page the last run left in the page memory
+  view->viewport()->repaint();
+  Settle();
+  const int first = view->CurrentPage();
+  EventHook keys([&](QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    tab.NextPage();
+    return true;
+  });
+  view->installEventFilter(&keys);
+  const Clock::time_point start = Clock::now();
+  auto sinceStart = [&] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  std::vector<std::pair<double, int>> shown; // paint time, page on screen
+  EventHook paints([&](QEvent* event) {
+    if (event->type() == QEvent::Paint)
+      shown.emplace_back(sinceStart(), view->DrawnPage());
+    return false;
+  });
+  view->viewport()->installEventFilter(&paints);
+
+  std::vector<double> posted(presses);
+  std::thread poster([&] {
+    for (int press = 0; press < presses; ++press) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(press * intervalMs));
+      posted[press] = sinceStart();
+      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_BracketRight,
+                                                      Qt::NoModifier, QString(), press > 0));
+    }
+  });
+  const int last = first + presses;
+  const double deadline = presses * intervalMs + 10000.0;
+  while (sinceStart() < deadline && (shown.empty() || shown.back().second != last))
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  poster.join();
+  Settle();
+
+  HeldKey result;
+  int onScreen = first;
+  for (const auto& [time, page] : shown) {
+    if (time <= posted.back())
+      onScreen = page;
+    else if (page == last && result.lastShown < 0)
+      result.lastShown = time - posted.back();
+  }
+  result.behind = last - onScreen;
+  return result;
 }
 
 void Print(const char* step, double measured, double floor) {
@@ -254,7 +341,7 @@ int main(int argc, char** argv) {
       Settle();
       firstForward.push_back(TimeMs([&] {
         view.NextPage();
-        view.viewport()->repaint();
+        DrawNow(view);
       }));
       Settle();
     }
@@ -266,7 +353,7 @@ int main(int argc, char** argv) {
       QElapsedTimer timer;
       timer.start();
       view.NextPage();
-      view.viewport()->repaint();
+      DrawNow(view);
       forwardShown.push_back(timer.nsecsElapsed() / 1e6);
       Settle();
       forwardWhole.push_back(timer.nsecsElapsed() / 1e6);
@@ -287,7 +374,7 @@ int main(int argc, char** argv) {
       floorTwo.push_back(floorOf(2));
       twoForward.push_back(TimeMs([&] {
         view.NextPage();
-        view.viewport()->repaint();
+        DrawNow(view);
       }));
       Settle();
     }
@@ -332,6 +419,19 @@ int main(int argc, char** argv) {
 
   const std::string bigPath = dir.filePath("reader200.cbz").toStdString();
   BuildComic(bigPath, 200, 8);
+  std::vector<double> heldShown, heldBehind, heldFloor;
+  for (int i = 0; i < 3; ++i) {
+    heldFloor.push_back(floorOf(1));
+    const HeldKey held = HoldForwardKey(bigPath, 90, 33);
+    heldShown.push_back(held.lastShown);
+    heldBehind.push_back(held.behind);
+  }
+  std::printf("\nheld forward key, 90 presses 33 ms apart, median of 3 (worst in brackets)\n");
+  Print("held key: last page shown after", Median(heldShown), Median(heldFloor));
+  std::printf("%-34s %9.0f pages (%.0f; goal at most 2)   (%.1f ms worst)\n",
+              "held key: behind at last press", Median(heldBehind),
+              *std::max_element(heldBehind.begin(), heldBehind.end()),
+              *std::max_element(heldShown.begin(), heldShown.end()));
   RunChild({"--memory", bigPath}, output);
   const QList<QByteArray> fields = output.trimmed().split(' ');
   if (fields.size() == 3)

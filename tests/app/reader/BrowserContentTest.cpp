@@ -127,6 +127,28 @@ TEST_F(BrowserContentTest, UnreadableComicGivesAnEmptyStripListedOnce) {
   EXPECT_EQ(strip.PendingReads(), 0);
 }
 
+TEST_F(BrowserContentTest, UndecodablePagesShowTheLabelsPlaceholder) {
+  const std::string png = QuorvantaTest::MakeImageBytes(20, 30, "PNG").toStdString();
+  const std::string path = dir.File("mixed.cbz");
+  QuorvantaTest::BuildZip(path, {{"a.png", png},
+                                 {"b.png", "not an image"},
+                                 {"c.bmp", QuorvantaTest::OversizedBmpHeader().toStdString()},
+                                 {"d.png", png}});
+  BrowserContent strip;
+  strip.SetComicPath(path.c_str());
+  strip.show();
+  ASSERT_TRUE(AllRead(strip));
+  const auto text = [&](int page) {
+    return strip.Labels().at(page)->findChild<QLabel*>("labelImage")->text();
+  };
+  for (const int page : {0, 3})
+    EXPECT_TRUE(HasThumbnail(strip.Labels().at(page))) << page;
+  for (const int page : {1, 2}) {
+    EXPECT_FALSE(HasThumbnail(strip.Labels().at(page))) << page;
+    EXPECT_EQ(text(page), QStringLiteral("No Image")) << page;
+  }
+}
+
 TEST_F(BrowserContentTest, BackgroundColourRecoloursWithContrastingText) {
   BrowserContent strip;
   Configuration::Instance().SetBackcolor("#FFFFFF");

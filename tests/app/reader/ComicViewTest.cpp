@@ -189,12 +189,12 @@ TEST_F(ComicViewTest, UnreadableComicsShowTheirErrorText) {
   const struct {
     std::string path;
     const char* text;
-    int page; // the current page: none when the comic could not be read
+    int page; // the current page: none when the comic could not be read or has no pages
   } cases[] = {
       {corrupt, "The file could not be read.", -1},
       {dir.File("book.pdf"), "The file could not be read.", -1},
       {dir.File("missing.cbz"), "The file could not be read.", -1},
-      {empty, "No pages exist in the file.", 0},
+      {empty, "No pages exist in the file.", -1},
   };
   for (const auto& c : cases) {
     ModalDialogWatcher watcher;
@@ -262,6 +262,7 @@ TEST_F(ComicViewTest, OversizedAndVeryWidePagesAreShownWithoutFailure) {
   EXPECT_TRUE(PageItems(view)[0]->pixmap().isNull());
   view.NextPage();
   ASSERT_EQ(view.CurrentPage(), 1);
+  QCoreApplication::sendPostedEvents(&view); // a page not decoded ahead is drawn from the loop
   EXPECT_EQ(PageItems(view)[0]->pixmap().size(), QSize(10000, 20));
   EXPECT_DOUBLE_EQ(view.transform().m11(), 30);
   view.SetMagnify(true);

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -279,7 +281,15 @@ TEST_F(OptionsTest, FormHasItsNamesSizeAndLabelTexts) {
   Options dialog(nullptr);
   EXPECT_EQ(dialog.objectName(), "Options");
   EXPECT_EQ(dialog.windowTitle(), "Options");
-  EXPECT_EQ(dialog.size(), QSize(416, 520));
+  // The designed 416 x 520, grown to the form's content so that nothing needs scrolling.
+  EXPECT_GE(dialog.width(), 416);
+  EXPECT_GE(dialog.height(), 520);
+  dialog.show();
+  auto* scroll = Child<QScrollArea>(dialog, "scrollArea");
+  QCoreApplication::processEvents(); // the scroll area lays out
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(scroll->widget()->geometry()));
   const std::vector<std::pair<const char*, const char*>> labels = {
       {"label_7", "Reopen Comics on Restart :"},
       {"label_11", "Show Full File Path :"},

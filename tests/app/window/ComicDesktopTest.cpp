@@ -14,24 +14,39 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 
 #include "app/common/GuiUtilities.h"
 #include "app/launch/ComicLaunchEvent.h"
+#include "app/reader/BrowserContent.h"
+#include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
+#include "app/reader/DescribedPreviewLabel.h"
 #include "app/settings/Configuration.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/window/ComicDesktop.h"
 #include "app/window/RecentComicMenu.h"
 #include "panels/bookmarks/BookmarkViewContent.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 
 namespace {
@@ -107,7 +122,10 @@ TEST_F(ComicDesktopTest, FirstStartShowsTheBuiltLayout) {
   Parts parts(*window);
   EXPECT_EQ(ComicDesktop::Instance(), window.get());
   EXPECT_EQ(window->objectName(), QStringLiteral("ComicDesktopClass"));
-  EXPECT_EQ(window->size(), QSize(1366, 768));
+  // The designed 1366 x 768, bounded by the screen (800 x 768 on the offscreen test screen).
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_EQ(window->size(), QSize(1366, 768).boundedTo(available.size()));
+  EXPECT_TRUE(available.contains(window->geometry())) << window->geometry().x();
   EXPECT_EQ(window->minimumSize(), QSize(640, 360));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tolvenex Quorvanta :: v2.51-4"));
 
@@ -167,6 +185,38 @@ TEST_F(ComicDesktopTest, FormHoldsTheSeventeenActionsWithTheirTexts) {
     EXPECT_EQ(action->toolTip(), QLatin1String(row.toolTip));
     EXPECT_FALSE(action->icon().isNull()) << row.name;
     EXPECT_TRUE(action->shortcut().isEmpty()) << row.name;
+  }
+}
+
+// The share of the icon's visible pixels that are dark, at `side` pixels.
+double DarkShare(const QIcon& icon, int side) {
+  const QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+  int visible = 0;
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor colour = image.pixelColor(x, y);
+      if (colour.alpha() < 128)
+        continue;
+      ++visible;
+      dark += colour.lightness() < 70 ? 1 : 0;
+    }
+  return visible == 0 ? 1 : double(dark) / visible;
+}
+
+// Every tool bar icon is a square drawing (nothing squashed into the tool bar) that is not
+// mostly dark at the two tool bar sizes.
+TEST_F(ComicDesktopTest, ActionIconsAreSquareDrawingsThatReadAtSmallSizes) {
+  auto window = NewWindow();
+  for (QAction* action : Parts(*window).ToolBar()->actions()) {
+    if (action->isSeparator() || action->icon().isNull())
+      continue;
+    SCOPED_TRACE(action->objectName().toStdString());
+    const QList<QSize> sizes = action->icon().availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes[0].width(), sizes[0].height());
+    for (const int side : {16, 24})
+      EXPECT_LT(DarkShare(action->icon(), side), 0.5) << side;
   }
 }
 
@@ -366,6 +416,117 @@ TEST_F(ComicDesktopTest, KeyCommandsWithTheHomeTabCurrentDoNothingButAreConsumed
   EXPECT_FALSE(Press(*window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
 }
 
+// A key press sent to the widget that has the keyboard focus, as the user's key would be.
+void PressOnFocus(ComicDesktop& window, int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* focus = window.focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(focus, &event);
+}
+
+TEST_F(ComicDesktopTest, KeyCommandsReachTheWindowWhateverWidgetInTheTabHasTheFocus) {
+  struct Row {
+    const char* what;
+    bool homeTab; // the home page's browser has the focus, else the comic's zoom slider
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QStringList tabs; // the tab texts afterwards
+    int currentTab;
+    int page; // the comic's page afterwards
+  } rows[] = {
+      {"Ctrl+C closes the home tab", true, Qt::Key_C, Qt::ControlModifier, {"Keys #1"}, 0, 2},
+      {"Ctrl+Tab leaves the home tab",
+       true,
+       Qt::Key_Tab,
+       Qt::ControlModifier,
+       {"Home", "Keys #1"},
+       1,
+       2},
+      {"Ctrl+End is not the browser's",
+       true,
+       Qt::Key_End,
+       Qt::ControlModifier,
+       {"Home", "Keys #1"},
+       0,
+       2},
+      {"Home selects the home tab", false, Qt::Key_Home, Qt::NoModifier, {"Home", "Keys #1"}, 0, 2},
+      {"] turns the page", false, Qt::Key_BracketRight, Qt::NoModifier, {"Home", "Keys #1"}, 1, 3},
+  };
+  const QString comic = Comic(QStringLiteral("Keys 001.cbz"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto window = NewWindow();
+    Parts parts(*window);
+    LaunchComic(comic, 2);
+    if (row.homeTab) {
+      parts.Tabs()->setCurrentIndex(0);
+      parts.Tabs()->widget(0)->findChild<QTextBrowser*>()->setFocus();
+    } else {
+      parts.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"))->setFocus();
+    }
+    PressOnFocus(*window, row.key, row.modifiers);
+    EXPECT_EQ(parts.TabTexts(), row.tabs);
+    EXPECT_EQ(parts.Tabs()->currentIndex(), row.currentTab);
+    bool second = false;
+    EXPECT_EQ(window->findChild<ComicViewWidget*>()->GetPage(second), row.page);
+  }
+}
+
+TEST_F(ComicDesktopTest, SwitchingBetweenOneAndTwoPagesRefreshesStatusAndStrip) {
+  const QString comic = Comic(QStringLiteral("Pairs 001.cbz"), 10);
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, 1);
+  parts.Current()->findChild<QToolButton*>(QStringLiteral("toolButtonBrowser"))->setChecked(true);
+  const auto& labels = parts.Current()->findChild<BrowserContent*>()->Labels();
+  ASSERT_EQ(labels.size(), 10u);
+  const auto highlighted = [&] {
+    std::vector<int> pages;
+    for (const auto& [page, label] : labels)
+      if (!label->styleSheet().isEmpty())
+        pages.push_back(page);
+    return pages;
+  };
+  QSignalSpy pageChanges(parts.Current(), &ComicViewWidget::PageChanged);
+  const QString memory = ComicViewWidget::PageMemoryKey(comic.toStdString());
+  QSettings().remove(memory);
+
+  PressOnFocus(*window, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2/3 of 10"));
+  EXPECT_EQ(highlighted(), (std::vector<int>{1, 2}));
+  PressOnFocus(*window, Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2 of 10"));
+  EXPECT_EQ(highlighted(), std::vector<int>{1});
+  parts.Current()->findChild<QToolButton*>(QStringLiteral("toolButton2"))->click();
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2/3 of 10"));
+  EXPECT_EQ(pageChanges.count(), 0);
+  EXPECT_FALSE(QSettings().contains(memory));
+}
+
+TEST_F(ComicDesktopTest, LongPathIsElidedAndTheOtherStatusFieldsStayVisible) {
+  QString path = folder.path();
+  while (path.size() < 300)
+    path += QStringLiteral("/a long folder name");
+  ASSERT_TRUE(QDir().mkpath(path));
+  QFile::rename(Comic(QStringLiteral("Far 001.cbz")), path + QStringLiteral("/Far 001.cbz"));
+  path += QStringLiteral("/Far 001.cbz");
+  Configuration::Instance().SetShowFullPath(true);
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(path, -1);
+  QuorvantaTest::WaitFor([&] { return false; }, 50); // the status bar lays out
+  auto* file = static_cast<ElidedLabel*>(parts.Label(0));
+  EXPECT_EQ(file->text(), QStringLiteral("File: ") + path);
+  EXPECT_TRUE(file->toolTip().contains(path.toHtmlEscaped()));
+  EXPECT_TRUE(file->ShownText().contains(QChar(0x2026))) << file->ShownText().toStdString();
+  EXPECT_TRUE(file->ShownText().endsWith(QStringLiteral("Far 001.cbz")));
+  const QRect bar = window->statusBar()->rect();
+  for (int index = 1; index <= 3; ++index) {
+    EXPECT_TRUE(parts.Label(index)->isVisible()) << index;
+    EXPECT_TRUE(bar.contains(parts.Label(index)->geometry())) << index;
+  }
+}
+
 TEST_F(ComicDesktopTest, KeyCommandsOpenTheDialogsAndTheRecentMenu) {
   auto window = NewWindow();
   QSettings().setValue(QStringLiteral("Desktop/OpenDirectory"), folder.path());
@@ -399,37 +560,48 @@ TEST_F(ComicDesktopTest, HomeCommandRecreatesAClosedHomeTab) {
   EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
 }
 
-TEST_F(ComicDesktopTest, SessionIsStoredAtCloseAndReopened) {
-  const QStringList comics = {Comic(QStringLiteral("A 001.cbz")),
-                              Comic(QStringLiteral("B 001.cbz")),
-                              Comic(QStringLiteral("C 001.cbz"))};
+TEST_F(ComicDesktopTest, SessionIsStoredAtCloseAndReopenedWithTheSameTabCurrent) {
+  const QStringList comics = {Comic(QStringLiteral("Beta 001.cbz")),
+                              Comic(QStringLiteral("Gamma 001.cbz")),
+                              Comic(QStringLiteral("Alpha 001.cbz"))};
   struct Case {
     const char* what;
+    int opened; // the first comics opened
     bool closeHome;
+    int current; // the comic current at close; -1: the home tab
     int storedIndex;
-  } cases[] = {{"home tab first", false, 2}, {"home tab closed", true, 1}};
+  } cases[] = {
+      {"home tab first", 3, false, 1, 2},         {"home tab closed", 3, true, 1, 2},
+      {"home tab current", 3, false, -1, 0},      {"one comic, home closed", 1, true, 0, 1},
+      {"last comic, home closed", 3, true, 2, 3},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QSettings().clear();
+    const QStringList opened = comics.mid(0, c.opened);
     {
       auto window = NewWindow();
       Parts parts(*window);
-      for (const QString& comic : comics)
+      for (const QString& comic : opened)
         LaunchComic(comic, -1);
       if (c.closeHome)
         parts.Tabs()->tabCloseRequested(0);
-      parts.Tabs()->setCurrentIndex(c.closeHome ? 1 : 2); // the second comic
+      if (c.current < 0)
+        parts.Action("action_Home")->trigger();
+      else
+        parts.Tabs()->setCurrentIndex(c.current + (c.closeHome ? 0 : 1));
       window->close();
     }
     QSettings settings;
-    EXPECT_EQ(settings.value(QStringLiteral("LastSessionComics")).toStringList(), comics);
+    EXPECT_EQ(settings.value(QStringLiteral("LastSessionComics")).toStringList(), opened);
     EXPECT_EQ(settings.value(QStringLiteral("LastSessionIndex")).toInt(), c.storedIndex);
 
     auto window = NewWindow();
     Parts parts(*window);
-    ASSERT_EQ(parts.Tabs()->count(), 4);
+    ASSERT_EQ(parts.Tabs()->count(), c.opened + 1);
     EXPECT_EQ(parts.Tabs()->tabText(0), QStringLiteral("Home"));
-    EXPECT_EQ(parts.Tabs()->currentIndex(), c.storedIndex);
+    EXPECT_EQ(parts.Current() ? FromStdString(parts.Current()->GetComicPath()) : QString(),
+              c.current < 0 ? QString() : opened[c.current]);
   }
 }
 
@@ -499,6 +671,82 @@ TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
             QStringLiteral(
                 "The comic was not found in your libraries.\n\nTo traverse the series, add them to "
                 "your libraries."));
+}
+
+// A box made without a parent (the "Next" answers) still stands above the main window with the
+// focus, also after the main window was raised and activated again (as a second start does).
+TEST_F(ComicDesktopTest, BoxesStayAboveTheMainWindowWithTheFocus) {
+  const QString comic = Comic(QStringLiteral("Lonely 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, -1);
+  struct Seen {
+    bool transientForWindow = false;
+    bool activeAtFirst = false;
+    bool activeAfterRaise = false;
+  } seen;
+  QTimer poll;
+  int step = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    if (step == 0 && QApplication::activeWindow() == box) {
+      seen.transientForWindow = box->windowHandle()->transientParent() == window->windowHandle();
+      seen.activeAtFirst = true;
+      window->raise();
+      window->activateWindow();
+      step = 1;
+    } else if (step >= 1 && ++step > 3) { // a few polls later
+      seen.activeAfterRaise = QApplication::activeWindow() == box;
+      box->reject();
+    }
+  });
+  poll.start(20);
+  QTimer::singleShot(3000, [] {
+    if (QWidget* box = QApplication::activeModalWidget())
+      static_cast<QDialog*>(box)->reject(); // never hang the test
+  });
+  static_cast<QToolButton*>(parts.ToolBar()->widgetForAction(parts.Action("action_Next")))->click();
+  EXPECT_TRUE(seen.transientForWindow);
+  EXPECT_TRUE(seen.activeAtFirst);
+  EXPECT_TRUE(seen.activeAfterRaise);
+}
+
+// Presses that queue up faster than pages are drawn (a held key): only the page of the last one
+// is decoded (and the one after it, ahead); none is lost.
+TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
+  const QString comic = Comic(QStringLiteral("Held 001.cbz"), 30);
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, 0);
+  QuorvantaTest::WaitFor([&] { return false; }, 100); // page 0 drawn, page 1 decoded ahead
+  QWidget* focus = window->focusWidget();
+  ASSERT_TRUE(parts.Current()->isAncestorOf(focus));
+  QuorvantaTest::MessageRecorder messages;
+  for (int press = 0; press < 20; ++press)
+    QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_BracketRight,
+                                                     Qt::NoModifier, QString(), true));
+  QuorvantaTest::WaitFor([&] { return false; }, 200);
+  EXPECT_EQ(parts.CurrentPage(), 20);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
+  EXPECT_EQ(QSettings().value(ComicViewWidget::PageMemoryKey(comic.toStdString())).toInt(), 20);
+  EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("Page ")).join(' ').toStdString(),
+            "Page 20 loaded with rotation 0. Page 21 loaded with rotation 0.");
+  const auto items = parts.Current()->findChild<ComicView*>()->scene()->items();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_FALSE(qgraphicsitem_cast<QGraphicsPixmapItem*>(items[0])->pixmap().isNull());
+}
+
+TEST_F(ComicDesktopTest, ComicWithoutPagesShowsPageZeroOfZero) {
+  const QString empty = folder.filePath(QStringLiteral("Empty 001.cbz"));
+  QuorvantaTest::BuildZip(empty.toStdString(), {{"notes.txt", "no pages"}});
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(empty, -1);
+  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 0 of 0"));
+  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
+  EXPECT_FALSE(parts.Action("action_PageFoward")->isEnabled());
 }
 
 TEST_F(ComicDesktopTest, UnreadableComicStillGetsItsTab) {
