@@ -39,16 +39,28 @@ bool BySeriesName(const ItemPointer& a, const ItemPointer& b) {
 } // namespace
 
 void ComicLibrary::Refresh() {
+  Clear();
+  root.name = "ComicRoot";
+  root.path = rootPath;
+  try {
+    std::vector<FolderIdentity> ancestors;
+    ScanFolder(root, ancestors);
+    itemsByDate = itemsByName;
+    std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
+    std::sort(itemsByDate.begin(), itemsByDate.end(),
+              [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
+  } catch (...) {
+    Clear(); // no part of a scan stays: the count always matches the lists
+    throw;
+  }
+}
+
+void ComicLibrary::Clear() noexcept {
   itemCount = 0;
   itemsByName.clear();
   itemsByDate.clear();
-  root = ComicLibraryFolder("ComicRoot", rootPath);
-  std::vector<FolderIdentity> ancestors;
-  ScanFolder(root, ancestors);
-  itemsByDate = itemsByName;
-  std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
-  std::sort(itemsByDate.begin(), itemsByDate.end(),
-            [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
+  root.subfolders.clear();
+  root.items.clear();
 }
 
 void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors) {

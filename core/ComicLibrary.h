@@ -32,7 +32,8 @@ public:
   explicit ComicLibrary(const char* rootPath) : rootPath(rootPath) {}
 
   // Rescans. Throws the root listing's FileException ("The directory was not found.", "The
-  // directory could not be read."); the library is then left with part of the scan.
+  // directory could not be read.") and whatever else fails during the scan (an allocation); the
+  // library is then empty with a count of 0.
   void Refresh();
 
   const std::string& GetRootPath() const { return rootPath; }
@@ -46,6 +47,8 @@ public:
   std::vector<ComicLibraryFolder> GetSeriesGroups() const;
 
 private:
+  // Empties the lists and the root's contents; keeps the root's name and path.
+  void Clear() noexcept;
   // Scans `folder` and everything below it. `ancestors`: (device, inode) of the folders being
   // scanned, outermost first.
   void ScanFolder(ComicLibraryFolder& folder,
