@@ -1,6 +1,8 @@
 #include "core/ComicLibrary.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include <boost/make_shared.hpp>
 #include <sys/stat.h>
@@ -38,15 +40,62 @@ bool BySeriesName(const ItemPointer& a, const ItemPointer& b) {
 
 } // namespace
 
+// The items of the previous scan, for a rescan to reuse: an item depends only on its file's path
+// and time, and parsing the names is most of a scan's own work. When every comic is reused, the
+// new list in SeriesName order is the previous one without the files that went away.
+struct ComicLibrary::PreviousScan {
+  struct Entry {
+    std::size_t rank; // index in `items`
+    std::int64_t modified;
+  };
+
+  explicit PreviousScan(ItemList sortedItems)
+      : items(std::move(sortedItems)), seen(items.size(), false) {
+    byPath.reserve(items.size());
+    for (std::size_t rank = 0; rank < items.size(); ++rank)
+      byPath.emplace(items[rank]->GetPath(), Entry{rank, items[rank]->GetModified()});
+  }
+
+  // The previous item of the entry when its time is unchanged, else a new one.
+  ItemPointer Take(const DirectoryEntry& entry) {
+    const auto found = byPath.find(entry.path);
+    if (found == byPath.end() || found->second.modified != entry.modified)
+      return boost::make_shared<ComicLibraryItem>(entry);
+    seen[found->second.rank] = true;
+    ++reused;
+    return items[found->second.rank];
+  }
+
+  // The reused items in their previous order.
+  ItemList Reused() const {
+    ItemList result;
+    result.reserve(reused);
+    for (std::size_t rank = 0; rank < items.size(); ++rank)
+      if (seen[rank])
+        result.push_back(items[rank]);
+    return result;
+  }
+
+  ItemList items;
+  std::unordered_map<std::string_view, Entry> byPath;
+  std::vector<bool> seen;
+  std::size_t reused = 0;
+};
+
 void ComicLibrary::Refresh() {
+  PreviousScan previous(std::move(itemsByName));
   Clear();
   root.name = "ComicRoot";
   root.path = rootPath;
   try {
     std::vector<FolderIdentity> ancestors;
-    ScanFolder(root, ancestors);
+    itemsByName.reserve(previous.items.size());
+    ScanFolder(root, ancestors, previous);
+    if (previous.reused == itemsByName.size())
+      itemsByName = previous.Reused();
+    else
+      std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
     itemsByDate = itemsByName;
-    std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
     std::sort(itemsByDate.begin(), itemsByDate.end(),
               [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
   } catch (...) {
@@ -63,7 +112,8 @@ void ComicLibrary::Clear() noexcept {
   root.items.clear();
 }
 
-void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors) {
+void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors,
+                              PreviousScan& previous) {
   std::vector<DirectoryEntry> entries;
   ListDirectory(folder.path.c_str(), entries);
   FolderIdentity self{};
@@ -73,7 +123,7 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
 
   for (const DirectoryEntry& entry : entries) {
     if (IsComic(entry)) {
-      folder.items.push_back(boost::make_shared<ComicLibraryItem>(entry));
+      folder.items.push_back(previous.Take(entry));
       itemsByName.push_back(folder.items.back());
     } else if (!entry.isFile) {
       ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
@@ -82,7 +132,7 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
           std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
         continue; // a link back to a folder being scanned: kept, empty
       try {
-        ScanFolder(subfolder, ancestors);
+        ScanFolder(subfolder, ancestors, previous);
       } catch (const FileException&) {
         // Unreadable subfolder: it stays in the tree, empty.
       }
