@@ -83,11 +83,12 @@ struct ComicLibrary::PreviousScan {
 };
 
 void ComicLibrary::Refresh() {
-  PreviousScan previous(std::move(itemsByName));
+  ItemList previousItems = std::move(itemsByName);
   Clear();
-  root.name = "ComicRoot";
-  root.path = rootPath;
   try {
+    root.name = "ComicRoot";
+    root.path = rootPath;
+    PreviousScan previous(std::move(previousItems));
     std::vector<FolderIdentity> ancestors;
     itemsByName.reserve(previous.items.size());
     ScanFolder(root, ancestors, previous);
