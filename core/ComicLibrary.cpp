@@ -34,6 +34,14 @@ bool IsComic(const DirectoryEntry& entry) {
                              ComicFormat::Unknown;
 }
 
+// Equal with the ASCII letters lower-cased; no copy is made.
+bool SameSeries(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
 bool BySeriesName(const ItemPointer& a, const ItemPointer& b) {
   return a->GetName() < b->GetName();
 }
@@ -152,14 +160,10 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
 
 std::vector<ComicLibraryFolder> ComicLibrary::GetSeriesGroups() const {
   std::vector<ComicLibraryFolder> groups;
-  std::string currentKey;
   for (const auto& item : itemsByName) {
     const std::string& series = item->GetName().GetSeries();
-    std::string key = ToLowerAscii(series);
-    if (groups.empty() || key != currentKey) {
+    if (groups.empty() || !SameSeries(groups.back().name, series))
       groups.emplace_back(series, "");
-      currentKey = std::move(key);
-    }
     groups.back().items.push_back(item);
   }
   return groups;

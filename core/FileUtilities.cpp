@@ -46,7 +46,8 @@ std::string NormalisedFolder(const char* path) {
 // the folder's descriptor, so the kernel does not walk the whole path again for every entry.
 bool StatEntry(int folder, const char* name, DirectoryEntry& entry) {
   struct stat info {};
-  if (fstatat(folder, name, &info, 0) != 0 && fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(folder, name, &info, 0) != 0 &&
+      fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
     return false;
   entry.isFile = !S_ISDIR(info.st_mode);
   entry.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec);

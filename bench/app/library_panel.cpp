@@ -1,4 +1,5 @@
-// Library panel benchmark: a generated library of 100,000 empty comic files in 1,000 folders.
+// Library panel benchmark: a generated library of 100,000 empty comic files in 1,000 folders, one
+// series of 100 issues per folder (so the Smart Sort tree has groups as in a collection).
 // In one run: the bare walk of the tree (opendir/readdir/stat), ComicLibrary::Refresh of it, and
 // the panel's RebuildTrees (the rescan plus the three view trees), each beside the one before.
 // Run with QT_QPA_PLATFORM=offscreen when no display is at hand.
@@ -20,11 +21,13 @@
 namespace {
 
 constexpr int topFolders = 20;
-constexpr int subfoldersEach = 49; // 20 + 20 * 49 = 1,000 folders
+constexpr int subfoldersEach = 49;  // 20 + 20 * 49 = 1,000 folders
 constexpr int filesPerFolder = 100; // 1,000 * 100 = 100,000 comics
 
 QuorvantaTest::GeneratedLibrary& Files() {
-  static QuorvantaTest::GeneratedLibrary library(topFolders, subfoldersEach, filesPerFolder);
+  static QuorvantaTest::GeneratedLibrary library(
+      topFolders, subfoldersEach, filesPerFolder,
+      QuorvantaTest::GeneratedLibrary::Names::SeriesPerFolder);
   return library;
 }
 

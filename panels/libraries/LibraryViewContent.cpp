@@ -96,8 +96,8 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
           &LibraryViewContent::CopyNameToClipboard);
   connect(ui->action_ComicInformation, &QAction::triggered, this,
           &LibraryViewContent::ViewComicInformation);
-  for (QTreeWidget* tree : {ui->treeWidgetLibraries, ui->treeWidgetList, ui->treeWidgetRecent,
-                            ui->treeWidgetSearch}) {
+  for (QTreeWidget* tree :
+       {ui->treeWidgetLibraries, ui->treeWidgetList, ui->treeWidgetRecent, ui->treeWidgetSearch}) {
     connect(tree, &QTreeWidget::itemSelectionChanged, this,
             &LibraryViewContent::ComicSelectionChanged);
     connect(tree, &QTreeWidget::itemActivated, this, &LibraryViewContent::ComicActivated);
@@ -149,13 +149,13 @@ QTreeWidget* LibraryViewContent::CurrentTree() const {
 void LibraryViewContent::RebuildTrees() {
   // A search that fired inside a removal box would otherwise build the flat list mid-rebuild.
   searchTimer.stop();
-  for (QTreeWidget* tree : {ui->treeWidgetList, ui->treeWidgetLibraries, ui->treeWidgetRecent,
-                            ui->treeWidgetSearch})
+  for (QTreeWidget* tree :
+       {ui->treeWidgetList, ui->treeWidgetLibraries, ui->treeWidgetRecent, ui->treeWidgetSearch})
     tree->clear();
   for (const auto& entry : Configuration::Instance().GetLibraries())
     LoadLibrary(entry.first);
-  for (QTreeWidget* tree : {ui->treeWidgetList, ui->treeWidgetLibraries, ui->treeWidgetRecent,
-                            ui->treeWidgetSearch})
+  for (QTreeWidget* tree :
+       {ui->treeWidgetList, ui->treeWidgetLibraries, ui->treeWidgetRecent, ui->treeWidgetSearch})
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   EmitComicCount();
 }
@@ -208,21 +208,24 @@ QTreeWidgetItem* LibraryViewContent::FindTopLevelItem(QTreeWidget* tree, const Q
   return nullptr;
 }
 
+// Each factory sets the highest column first, so an item's columns are allocated once.
 QTreeWidgetItem* LibraryViewContent::CreateLibraryItem(const std::string& name) const {
-  auto* item = new QTreeWidgetItem(QStringList{ToText(name)});
+  auto* item = new QTreeWidgetItem();
+  item->setData(1, Qt::UserRole, QByteArray::fromStdString(name));
+  item->setText(0, ToText(name));
   item->setIcon(0, libraryIcon);
   item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Library));
-  item->setData(1, Qt::UserRole, QByteArray::fromStdString(name));
   return item;
 }
 
 QTreeWidgetItem* LibraryViewContent::CreateFolderItem(QTreeWidgetItem* parent,
                                                       const std::string& name,
                                                       const std::string& path) const {
-  auto* item = new QTreeWidgetItem(parent, QStringList{ToText(name)});
+  auto* item = new QTreeWidgetItem(parent);
+  item->setData(1, Qt::UserRole, ToText(path));
+  item->setText(0, ToText(name));
   item->setIcon(0, folderIcon);
   item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Folder));
-  item->setData(1, Qt::UserRole, ToText(path));
   return item;
 }
 
@@ -231,12 +234,12 @@ QTreeWidgetItem* LibraryViewContent::CreateComicItem(QTreeWidgetItem* parent,
                                                      const std::string& path, int format) const {
   if (format < 0 || format >= static_cast<int>(std::size(comicIcons)))
     return nullptr;
-  auto* item = parent ? new QTreeWidgetItem(parent, QStringList{ToText(text)})
-                      : new QTreeWidgetItem(QStringList{ToText(text)});
+  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
+  item->setData(2, Qt::UserRole, format);
+  item->setData(1, Qt::UserRole, ToText(path));
+  item->setText(0, ToText(text));
   item->setIcon(0, comicIcons[format]);
   item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Comic));
-  item->setData(1, Qt::UserRole, ToText(path));
-  item->setData(2, Qt::UserRole, format);
   return item;
 }
 
@@ -324,15 +327,15 @@ void LibraryViewContent::BuildContextMenus() {
     return built;
   };
   QAction* const separator = nullptr;
-  libraryMenu = menu({ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
-                      ui->action_RefreshLibraries});
+  libraryMenu = menu(
+      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
   comicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName, ui->action_ComicInformation,
                     separator, ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
                     ui->action_RefreshLibraries});
   searchComicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName,
                           ui->action_ComicInformation, separator, ui->action_RefreshLibraries});
-  emptyAreaMenu = menu({ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
-                        ui->action_RefreshLibraries});
+  emptyAreaMenu = menu(
+      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
 }
 
 QMenu* LibraryViewContent::MenuFor(QTreeWidgetItem* item) const {
@@ -520,9 +523,9 @@ void LibraryViewContent::BuildSearchList() {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(comics.size()));
     for (const auto& comic : comics)
-      if (QTreeWidgetItem* item = CreateComicItem(
-              nullptr, comic->GetName().GetDisplayName(), comic->GetPath(),
-              Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str())))
+      if (QTreeWidgetItem* item =
+              CreateComicItem(nullptr, comic->GetName().GetDisplayName(), comic->GetPath(),
+                              Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str())))
         items.append(item);
     ui->treeWidgetSearch->addTopLevelItems(items);
   } catch (const std::exception&) {
@@ -570,8 +573,8 @@ void LibraryViewContent::Export() {
             tr("<br />The comic file list save was successful.<br />"), QMessageBox::Ok,
             QMessageBox::NoButton);
   } catch (const std::exception&) {
-    ShowBox(QMessageBox::Critical, tr("Export Failed"), tr("<br />The file failed to be saved.<br />"),
-            QMessageBox::Ok, QMessageBox::NoButton);
+    ShowBox(QMessageBox::Critical, tr("Export Failed"),
+            tr("<br />The file failed to be saved.<br />"), QMessageBox::Ok, QMessageBox::NoButton);
   }
 }
 
@@ -582,7 +585,8 @@ void LibraryViewContent::EmitComicCount() {
 QString LibraryViewContent::NextComicPath(QString path, bool* found) {
   bool inLibrary = false;
   const Quorvanta::SeriesName name(path.toUtf8().constData());
-  QString next = FindNextInTree(ui->treeWidgetList, ToText(name.GetDisplayName()), path, &inLibrary);
+  QString next =
+      FindNextInTree(ui->treeWidgetList, ToText(name.GetDisplayName()), path, &inLibrary);
   if (inLibrary && next.isEmpty())
     next = FindNextInTree(ui->treeWidgetLibraries, ToText(name.GetFileName()), path, &inLibrary);
   if (found)

@@ -17,8 +17,8 @@
 #include <QByteArray>
 #include <QFrame>
 #include <QIcon>
-#include <QString>
 #include <QMessageBox>
+#include <QString>
 #include <QTimer>
 
 class QMenu;

@@ -17,10 +17,14 @@ struct Row {
 
 TEST(LibraryMenuChoiceTest, MenuByItemKindAndSearchState) {
   const std::vector<Row> rows = {
-      {std::nullopt, false, LibraryMenu::EmptyArea}, {std::nullopt, true, LibraryMenu::EmptyArea},
-      {0, false, LibraryMenu::Library},              {1, false, LibraryMenu::Library},
-      {1, true, LibraryMenu::Library},               {2, false, LibraryMenu::Comic},
-      {2, true, LibraryMenu::SearchComic},           {-1, false, LibraryMenu::None},
+      {std::nullopt, false, LibraryMenu::EmptyArea},
+      {std::nullopt, true, LibraryMenu::EmptyArea},
+      {0, false, LibraryMenu::Library},
+      {1, false, LibraryMenu::Library},
+      {1, true, LibraryMenu::Library},
+      {2, false, LibraryMenu::Comic},
+      {2, true, LibraryMenu::SearchComic},
+      {-1, false, LibraryMenu::None},
       {3, true, LibraryMenu::None},
   };
   for (const Row& row : rows)

@@ -329,9 +329,9 @@ TEST_F(LibraryViewContentTest, ContextMenusOfTheSearchList) {
     ASSERT_TRUE(WaitFor([&] { return watcher.Menus().size() > before; }));
   }
   ASSERT_EQ(watcher.Menus().size(), 2u);
-  EXPECT_EQ(watcher.Menus()[0].actions,
-            (QStringList{"&Open", "&Copy Comic Name", "Comic information", "",
-                         "&Refresh Libraries"}));
+  EXPECT_EQ(
+      watcher.Menus()[0].actions,
+      (QStringList{"&Open", "&Copy Comic Name", "Comic information", "", "&Refresh Libraries"}));
   EXPECT_EQ(watcher.Menus()[1].actions,
             (QStringList{"&Remove Library", "", "&Add Library", "&Refresh Libraries"}));
 }
@@ -534,7 +534,8 @@ TEST_F(LibraryViewContentTest, UnreadableLibraryIsOfferedForRemovalAndLeavesNoIt
                 (QStringList{"Beta", "alpha"}))
           << tree;
   }
-  ModalDialogWatcher watcher({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+  ModalDialogWatcher watcher(
+      {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
   LibraryViewContent panel;
   EXPECT_EQ(watcher.Titles(), (QStringList{"Library", "Library", "Library", "Library"}));
   EXPECT_EQ(Configuration::Instance().GetLibrary("Gone"), nullptr);

@@ -11,15 +11,26 @@ namespace QuorvantaTest {
 
 namespace {
 
-// A comic file name in one of the usual shapes.
-std::string ComicName(std::mt19937& random, int number) {
+std::string RandomSeries(std::mt19937& random) {
   static const char* const first[] = {"Batman", "Saga",      "Invincible", "X-Men", "Sandman",
                                       "Fables", "Watchmen",  "Hellboy",    "Spawn", "Monstress",
                                       "Paper",  "Daredevil", "Y The Last", "Locke", "Preacher"};
   static const char* const second[] = {"",         " Girls",   " Legacy", " and Key", " Annual",
                                        " Special", " Returns", " 2099",   " Origins", " Tales"};
-  const std::string series =
-      std::string(first[random() % std::size(first)]) + second[random() % std::size(second)];
+  return std::string(first[random() % std::size(first)]) + second[random() % std::size(second)];
+}
+
+// Issue `issue` of `series`, as a zip, rar or image file in turn.
+std::string IssueName(const std::string& series, int issue) {
+  static const char* const extensions[] = {".cbz", ".cbr", ".jpg"};
+  char number[16];
+  std::snprintf(number, sizeof number, " %03d", issue);
+  return series + number + extensions[issue % std::size(extensions)];
+}
+
+// A comic file name in one of the usual shapes.
+std::string ComicName(std::mt19937& random, int number) {
+  const std::string series = RandomSeries(random);
   char buffer[160];
   const int issue = number % 250 + 1;
   const int year = 1990 + static_cast<int>(random() % 35);
@@ -51,7 +62,8 @@ std::string ComicName(std::mt19937& random, int number) {
 
 } // namespace
 
-GeneratedLibrary::GeneratedLibrary(int topFolders, int subfoldersEach, int filesPerFolder) {
+GeneratedLibrary::GeneratedLibrary(int topFolders, int subfoldersEach, int filesPerFolder,
+                                   Names names) {
   std::mt19937 random(42);
   std::vector<std::string> folders;
   for (int top = 0; top < topFolders; ++top) {
@@ -63,10 +75,13 @@ GeneratedLibrary::GeneratedLibrary(int topFolders, int subfoldersEach, int files
   int number = 0;
   for (const std::string& folder : folders) {
     std::filesystem::create_directories(folder);
+    const std::string series = RandomSeries(random);
     for (int file = 0; file < filesPerFolder; ++file, ++number) {
-      // Distinct names within a folder: the running number is part of every name.
+      // Distinct names within a folder: the running number or the issue is part of every name.
       const std::string path =
-          folder + "/" + std::to_string(number) + " " + ComicName(random, number);
+          folder + "/" +
+          (names == Names::Mixed ? std::to_string(number) + " " + ComicName(random, number)
+                                 : IssueName(series, file + 1));
       WriteFile(path, "");
       files.push_back(path);
     }

@@ -1,9 +1,13 @@
 #pragma once
 
 // A generated library folder for the scan benchmarks: top folders, each with subfolders, every
-// folder holding the same number of empty comic files named in the usual shapes ("Saga 012
-// (2014).cbz", "X-Men V2 007.cbr", ...). The names come from a fixed seed, so every run scans
-// the same tree. Removed with the object.
+// folder holding the same number of empty comic files. The names come from a fixed seed, so every
+// run scans the same tree. Removed with the object.
+//
+// Mixed names take the usual shapes ("Saga 012 (2014).cbz", "X-Men V2 007.cbr", ...) behind a
+// running number, so every file is a series of its own. Series per folder gives each folder one
+// series and numbers its issues 1, 2, 3 ... ("Fables Tales 042.cbz", zip, rar and image files in
+// turn), so the series groups are as large as in a collection.
 
 #include <string>
 #include <vector>
@@ -14,8 +18,11 @@ namespace QuorvantaTest {
 
 class GeneratedLibrary {
 public:
+  enum class Names { Mixed, SeriesPerFolder };
+
   // topFolders * (1 + subfoldersEach) folders of filesPerFolder files each.
-  GeneratedLibrary(int topFolders, int subfoldersEach, int filesPerFolder);
+  GeneratedLibrary(int topFolders, int subfoldersEach, int filesPerFolder,
+                   Names names = Names::Mixed);
 
   const std::string& Path() const { return dir.Path(); }
   // Every file made, in the order made.
