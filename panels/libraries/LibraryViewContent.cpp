@@ -18,7 +18,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "app/common/GuiUtilities.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"

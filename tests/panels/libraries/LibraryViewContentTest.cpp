@@ -543,4 +543,22 @@ TEST_F(LibraryViewContentTest, UnreadableLibraryIsOfferedForRemovalAndLeavesNoIt
   EXPECT_EQ(Configuration::Instance().GetLibraries().size(), 2u);
 }
 
+TEST_F(LibraryViewContentTest, LibraryNamedInBytesThatAreNotUtf8IsListedAndRemoved) {
+  const std::string name = "Caf\xe9";
+  Touch(QStringLiteral("Lib/Saga 001.cbz"));
+  Configuration::Instance().AddLibrary(name.c_str(), root.filePath(QStringLiteral("Lib")).toUtf8());
+  ModalDialogWatcher watcher({QMessageBox::Yes});
+  LibraryViewContent panel;
+  EXPECT_TRUE(watcher.Dialogs().empty());
+  QTreeWidget* list = Tree(panel, "treeWidgetList");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(Outline(list).size(), 3);
+
+  Select(list, QStringLiteral("Saga #1"));
+  Trigger(panel, "action_RemoveLibrary");
+  EXPECT_EQ(watcher.Titles(), QStringList{"Remove Library"});
+  EXPECT_TRUE(Configuration::Instance().GetLibraries().empty());
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
 } // namespace
