@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
@@ -559,6 +560,25 @@ TEST_F(LibraryViewContentTest, LibraryNamedInBytesThatAreNotUtf8IsListedAndRemov
   EXPECT_EQ(watcher.Titles(), QStringList{"Remove Library"});
   EXPECT_TRUE(Configuration::Instance().GetLibraries().empty());
   EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST_F(LibraryViewContentTest, RefreshRescansRebuildsAndCounts) {
+  MakeTwoLibraries();
+  LibraryViewContent panel;
+  QSignalSpy counts(&panel, &LibraryViewContent::NumberOfComicsChanged);
+  Touch(QStringLiteral("alpha/Akira 001.cbz"));
+  QFile::remove(root.filePath(QStringLiteral("Beta/Batman/Batman 006.cbz")));
+
+  Part<QToolButton>(panel, "toolButtonRefresh")->click();
+  ASSERT_EQ(counts.size(), 1);
+  EXPECT_EQ(counts[0][0].toLongLong(), 4);
+  EXPECT_EQ(
+      Outline(Tree(panel, "treeWidgetRecent")),
+      (QStringList{"Beta", ".Batman #5", ".Saga #1", ".Combat Zone #1", "alpha", ".Akira #1"}));
+  // The flat list is built by the refresh even without a search text, and stays hidden.
+  EXPECT_EQ(Tree(panel, "treeWidgetSearch")->topLevelItemCount(), 4);
+  EXPECT_TRUE(Tree(panel, "treeWidgetSearch")->isHidden());
+  EXPECT_TRUE(Part<QLabel>(panel, "lblProcessing")->isHidden());
 }
 
 } // namespace
