@@ -1,6 +1,8 @@
 #include "core/ComicLibrary.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include <boost/make_shared.hpp>
 #include <sys/stat.h>
@@ -32,26 +34,95 @@ bool IsComic(const DirectoryEntry& entry) {
                              ComicFormat::Unknown;
 }
 
+// Equal with the ASCII letters lower-cased; no copy is made.
+bool SameSeries(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
 bool BySeriesName(const ItemPointer& a, const ItemPointer& b) {
   return a->GetName() < b->GetName();
 }
 
 } // namespace
 
+// The items of the previous scan, for a rescan to reuse: an item depends only on its file's path
+// and time, and parsing the names is most of a scan's own work. When every comic is reused, the
+// new list in SeriesName order is the previous one without the files that went away.
+struct ComicLibrary::PreviousScan {
+  struct Entry {
+    std::size_t rank; // index in `items`
+    std::int64_t modified;
+  };
+
+  explicit PreviousScan(ItemList sortedItems)
+      : items(std::move(sortedItems)), seen(items.size(), false) {
+    byPath.reserve(items.size());
+    for (std::size_t rank = 0; rank < items.size(); ++rank)
+      byPath.emplace(items[rank]->GetPath(), Entry{rank, items[rank]->GetModified()});
+  }
+
+  // The previous item of the entry when its time is unchanged, else a new one.
+  ItemPointer Take(const DirectoryEntry& entry) {
+    const auto found = byPath.find(entry.path);
+    if (found == byPath.end() || found->second.modified != entry.modified)
+      return boost::make_shared<ComicLibraryItem>(entry);
+    seen[found->second.rank] = true;
+    ++reused;
+    return items[found->second.rank];
+  }
+
+  // The reused items in their previous order.
+  ItemList Reused() const {
+    ItemList result;
+    result.reserve(reused);
+    for (std::size_t rank = 0; rank < items.size(); ++rank)
+      if (seen[rank])
+        result.push_back(items[rank]);
+    return result;
+  }
+
+  ItemList items;
+  std::unordered_map<std::string_view, Entry> byPath;
+  std::vector<bool> seen;
+  std::size_t reused = 0;
+};
+
 void ComicLibrary::Refresh() {
+  ItemList previousItems = std::move(itemsByName);
+  Clear();
+  try {
+    root.name = "ComicRoot";
+    root.path = rootPath;
+    PreviousScan previous(std::move(previousItems));
+    std::vector<FolderIdentity> ancestors;
+    itemsByName.reserve(previous.items.size());
+    ScanFolder(root, ancestors, previous);
+    if (previous.reused == itemsByName.size())
+      itemsByName = previous.Reused();
+    else
+      std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
+    itemsByDate = itemsByName;
+    std::sort(itemsByDate.begin(), itemsByDate.end(),
+              [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
+  } catch (...) {
+    Clear(); // no part of a scan stays: the count always matches the lists
+    throw;
+  }
+}
+
+void ComicLibrary::Clear() noexcept {
   itemCount = 0;
   itemsByName.clear();
   itemsByDate.clear();
-  root = ComicLibraryFolder("ComicRoot", rootPath);
-  std::vector<FolderIdentity> ancestors;
-  ScanFolder(root, ancestors);
-  itemsByDate = itemsByName;
-  std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
-  std::sort(itemsByDate.begin(), itemsByDate.end(),
-            [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
+  root.subfolders.clear();
+  root.items.clear();
 }
 
-void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors) {
+void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors,
+                              PreviousScan& previous) {
   std::vector<DirectoryEntry> entries;
   ListDirectory(folder.path.c_str(), entries);
   FolderIdentity self{};
@@ -61,7 +132,7 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
 
   for (const DirectoryEntry& entry : entries) {
     if (IsComic(entry)) {
-      folder.items.push_back(boost::make_shared<ComicLibraryItem>(entry));
+      folder.items.push_back(previous.Take(entry));
       itemsByName.push_back(folder.items.back());
     } else if (!entry.isFile) {
       ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
@@ -70,7 +141,7 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
           std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
         continue; // a link back to a folder being scanned: kept, empty
       try {
-        ScanFolder(subfolder, ancestors);
+        ScanFolder(subfolder, ancestors, previous);
       } catch (const FileException&) {
         // Unreadable subfolder: it stays in the tree, empty.
       }
@@ -89,14 +160,10 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
 
 std::vector<ComicLibraryFolder> ComicLibrary::GetSeriesGroups() const {
   std::vector<ComicLibraryFolder> groups;
-  std::string currentKey;
   for (const auto& item : itemsByName) {
     const std::string& series = item->GetName().GetSeries();
-    std::string key = ToLowerAscii(series);
-    if (groups.empty() || key != currentKey) {
+    if (groups.empty() || !SameSeries(groups.back().name, series))
       groups.emplace_back(series, "");
-      currentKey = std::move(key);
-    }
     groups.back().items.push_back(item);
   }
   return groups;

@@ -23,8 +23,10 @@ namespace Quorvanta {
 // listing.
 //
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
-// subfolder, one SeriesName parse per comic and the sorts; about twice a bare walk of the same
-// tree. One thread at a time uses a library (the GUI thread).
+// subfolder, one SeriesName parse per new or changed comic (a rescan reuses the items of files
+// whose path and time are unchanged, found by one hash lookup each) and the sorts. A first scan
+// is about four times a bare walk of the same tree, a rescan about twice. One thread at a time
+// uses a library (the GUI thread).
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;
@@ -32,7 +34,8 @@ public:
   explicit ComicLibrary(const char* rootPath) : rootPath(rootPath) {}
 
   // Rescans. Throws the root listing's FileException ("The directory was not found.", "The
-  // directory could not be read."); the library is then left with part of the scan.
+  // directory could not be read.") and whatever else fails during the scan (an allocation); the
+  // library is then empty with a count of 0.
   void Refresh();
 
   const std::string& GetRootPath() const { return rootPath; }
@@ -46,10 +49,15 @@ public:
   std::vector<ComicLibraryFolder> GetSeriesGroups() const;
 
 private:
+  // Empties the lists and the root's contents; keeps the root's name and path.
+  void Clear() noexcept;
+  struct PreviousScan;
+
   // Scans `folder` and everything below it. `ancestors`: (device, inode) of the folders being
-  // scanned, outermost first.
+  // scanned, outermost first; `previous`: the items of the previous scan.
   void ScanFolder(ComicLibraryFolder& folder,
-                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors);
+                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors,
+                  PreviousScan& previous);
 
   std::string rootPath;
   ComicLibraryFolder root;

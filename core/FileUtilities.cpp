@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utf8.h>
 
@@ -40,11 +41,13 @@ std::string NormalisedFolder(const char* path) {
   return text;
 }
 
-// Fills isFile and modified from the entry's target, or from the link itself when the target is
-// missing. False when the entry is gone.
-bool StatEntry(const std::string& path, DirectoryEntry& entry) {
+// Fills isFile and modified from the entry `name` of the open folder `folder`: from its target,
+// or from the link itself when the target is missing. False when the entry is gone. Relative to
+// the folder's descriptor, so the kernel does not walk the whole path again for every entry.
+bool StatEntry(int folder, const char* name, DirectoryEntry& entry) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0)
+  if (fstatat(folder, name, &info, 0) != 0 &&
+      fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
     return false;
   entry.isFile = !S_ISDIR(info.st_mode);
   entry.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec);
@@ -114,7 +117,7 @@ void ListDirectory(const char* path, std::vector<DirectoryEntry>& out) {
         !utf8::is_valid(entry.name.begin(), entry.name.end()))
       continue;
     entry.path = prefix + entry.name;
-    if (StatEntry(entry.path, entry))
+    if (StatEntry(dirfd(directory.get()), found->d_name, entry))
       out.push_back(std::move(entry));
   }
 }

@@ -1,11 +1,631 @@
 #include "panels/libraries/LibraryViewContent.h"
 
-LibraryViewContent::LibraryViewContent(QWidget* parent) : QWidget(parent) {}
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <vector>
 
-void LibraryViewContent::FocusSearch() {}
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
-QString LibraryViewContent::NextComicPath(QString, bool* found) {
+#include "app/launch/ComicLaunchEvent.h"
+#include "app/settings/Configuration.h"
+#include "app/settings/PersonalSettings.h"
+#include "core/ComicFile.h"
+#include "core/ComicLibrary.h"
+#include "core/ComicLibraryAlreadyExistsException.h"
+#include "core/ComicListWriter.h"
+#include "core/FileUtilities.h"
+#include "core/SeriesName.h"
+#include "panels/info/ComicInfoViewer.h"
+#include "panels/libraries/LibraryMenuChoice.h"
+#include "panels/libraries/TreeItemKind.h"
+#include "ui_LibraryViewClass.h"
+
+namespace {
+
+const QString SplitFactorKey = QStringLiteral("Library/SplitFactor");
+const QString ViewTypeKey = QStringLiteral("Library/ViewType");
+const QString LibraryDirectoryKey = QStringLiteral("InitialLibraryDirectory");
+const QString ExportDirectoryKey = QStringLiteral("InitialExportLibraryDirectory");
+constexpr int SearchDelayMs = 1000;
+constexpr int ClearedSearchDelayMs = 10;
+
+bool IsKind(const QTreeWidgetItem* item, TreeItemKind kind) {
+  const QVariant stored = item->data(0, Qt::UserRole);
+  return stored.isValid() && stored.toInt() == static_cast<int>(kind);
+}
+
+QString PathOf(const QTreeWidgetItem* item) {
+  return item->data(1, Qt::UserRole).toString();
+}
+
+QByteArray LibraryNameOf(const QTreeWidgetItem* item) {
+  return item->data(1, Qt::UserRole).toByteArray();
+}
+
+QString ToText(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
+
+// Appends `item` as the last top-level item of `tree` and expands it.
+void InsertExpanded(QTreeWidget* tree, std::unique_ptr<QTreeWidgetItem> item) {
+  QTreeWidgetItem* inserted = item.release();
+  tree->addTopLevelItem(inserted);
+  inserted->setExpanded(true);
+}
+
+} // namespace
+
+LibraryViewContent::LibraryViewContent(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::LibraryViewClass>()),
+      libraryIcon(QStringLiteral(":/ComicDesktop/Resources/Library.png")),
+      comicIcons{QIcon(QStringLiteral(":/ComicDesktop/Resources/FileZip.png")),
+                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileRar.png")),
+                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))} {
+  ui->setupUi(this);
+  searchActive = false;
+  setFrameStyle(QFrame::StyledPanel);
+  folderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+  noPreviewText = tr("No Preview");
+  ui->labelPreview->ShowText(noPreviewText);
+  ui->toolButtonViewMetaData->setEnabled(false);
+  ui->lblProcessing->hide();
+
+  RebuildTrees();
+  BuildContextMenus();
+
+  connect(ui->action_RefreshLibraries, &QAction::triggered, this, &LibraryViewContent::Refresh);
+  connect(ui->action_AddLibrary, &QAction::triggered, this, &LibraryViewContent::AddLibrary);
+  connect(ui->action_RemoveLibrary, &QAction::triggered, this, &LibraryViewContent::RemoveLibrary);
+  connect(ui->action_ExportLibraryList, &QAction::triggered, this, &LibraryViewContent::Export);
+  connect(ui->action_OpenFile, &QAction::triggered, this, &LibraryViewContent::Open);
+  connect(ui->action_CopyComicName, &QAction::triggered, this,
+          &LibraryViewContent::CopyNameToClipboard);
+  connect(ui->action_ComicInformation, &QAction::triggered, this,
+          &LibraryViewContent::ViewComicInformation);
+  for (QTreeWidget* tree :
+       {ui->treeWidgetLibraries, ui->treeWidgetList, ui->treeWidgetRecent, ui->treeWidgetSearch}) {
+    connect(tree, &QTreeWidget::itemSelectionChanged, this,
+            &LibraryViewContent::ComicSelectionChanged);
+    connect(tree, &QTreeWidget::itemActivated, this, &LibraryViewContent::ComicActivated);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QTreeWidget::customContextMenuRequested, this,
+            &LibraryViewContent::TreeContextMenuRequested);
+  }
+  connect(ui->lineEditSearch, &QLineEdit::textChanged, this,
+          &LibraryViewContent::SearchTextChanged);
+  connect(ui->toolButtonClearSearch, &QToolButton::clicked, this,
+          &LibraryViewContent::ClearSearchTriggered);
+  connect(&searchTimer, &QTimer::timeout, this, &LibraryViewContent::SearchReady);
+  connect(ui->toolButtonViewMetaData, &QToolButton::clicked, this,
+          &LibraryViewContent::ViewComicInformation);
+
+  ui->treeWidgetLibraries->hide();
+  ui->treeWidgetRecent->hide();
+  ui->treeWidgetSearch->hide();
+
+  const QSettings settings;
+  ui->splitter->restoreState(settings.value(SplitFactorKey).toByteArray());
+  ui->cboViewType->setCurrentIndex(settings.value(ViewTypeKey, 0).toInt());
+}
+
+LibraryViewContent::~LibraryViewContent() = default;
+
+void LibraryViewContent::hideEvent(QHideEvent* event) {
+  QSettings settings;
+  settings.setValue(SplitFactorKey, ui->splitter->saveState());
+  settings.setValue(ViewTypeKey, ui->cboViewType->currentIndex());
+  QFrame::hideEvent(event);
+}
+
+QTreeWidget* LibraryViewContent::CurrentTree() const {
+  if (searchActive)
+    return ui->treeWidgetSearch;
+  switch (ui->cboViewType->currentIndex()) {
+  case 0:
+    return ui->treeWidgetList;
+  case 1:
+    return ui->treeWidgetLibraries;
+  case 2:
+    return ui->treeWidgetRecent;
+  default:
+    return nullptr;
+  }
+}
+
+void LibraryViewContent::RebuildTrees() {
+  // A search that fired inside a removal box would otherwise build the flat list mid-rebuild.
+  searchTimer.stop();
+  for (QTreeWidget* tree :
+       {ui->treeWidgetList, ui->treeWidgetLibraries, ui->treeWidgetRecent, ui->treeWidgetSearch})
+    tree->clear();
+  for (const auto& entry : Configuration::Instance().GetLibraries())
+    LoadLibrary(entry.first);
+  for (QTreeWidget* tree :
+       {ui->treeWidgetList, ui->treeWidgetLibraries, ui->treeWidgetRecent, ui->treeWidgetSearch})
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  EmitComicCount();
+}
+
+void LibraryViewContent::LoadLibrary(const std::string& name) {
+  Configuration& configuration = Configuration::Instance();
+  std::unique_ptr<QTreeWidgetItem> files, smartSort, recent;
+  bool loaded = false;
+  try {
+    configuration.RefreshLibrary(name.c_str());
+    // Null when the name is not configured (any more): a failed load like the others.
+    if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(name.c_str())) {
+      // Filled before insertion: a tree takes a whole item at once, about four times faster
+      // than growing it inside the tree, and a failure leaves no item of the library behind.
+      files = FillFilesTree(*library, name);
+      smartSort = FillSmartSortTree(*library, name);
+      recent = FillRecentTree(*library, name);
+      loaded = true;
+    }
+  } catch (const std::exception&) {
+    // Listing errors, allocation failures and text errors alike: offered for removal below.
+  }
+  if (!loaded) {
+    OfferRemoval(name);
+    return;
+  }
+  InsertExpanded(ui->treeWidgetLibraries, std::move(files));
+  InsertExpanded(ui->treeWidgetList, std::move(smartSort));
+  InsertExpanded(ui->treeWidgetRecent, std::move(recent));
+}
+
+void LibraryViewContent::OfferRemoval(const std::string& name) {
+  const QString text =
+      tr("The library '%1' could not be read. \n\nDo you want to remove it?\n").arg(ToText(name));
+  if (ShowBox(QMessageBox::Warning, tr("Library"), text, QMessageBox::Yes | QMessageBox::No,
+              QMessageBox::NoButton, Qt::PlainText, Qt::Dialog) != QMessageBox::Yes)
+    return;
+  Configuration::Instance().RemoveLibrary(name.c_str());
+  SavePersonalSettings();
+  ShowBox(QMessageBox::Information, tr("Library"), tr("The library was removed.\n"),
+          QMessageBox::Ok, QMessageBox::NoButton, Qt::PlainText, Qt::Dialog);
+}
+
+QTreeWidgetItem* LibraryViewContent::FindTopLevelItem(QTreeWidget* tree, const QByteArray& name) {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree->topLevelItem(i);
+    if (IsKind(item, TreeItemKind::Library) && LibraryNameOf(item) == name)
+      return item;
+  }
+  return nullptr;
+}
+
+// Each factory sets the highest column first, so an item's columns are allocated once.
+QTreeWidgetItem* LibraryViewContent::CreateLibraryItem(const std::string& name) const {
+  auto* item = new QTreeWidgetItem();
+  item->setData(1, Qt::UserRole, QByteArray::fromStdString(name));
+  item->setText(0, ToText(name));
+  item->setIcon(0, libraryIcon);
+  item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Library));
+  return item;
+}
+
+QTreeWidgetItem* LibraryViewContent::CreateFolderItem(QTreeWidgetItem* parent,
+                                                      const std::string& name,
+                                                      const std::string& path) const {
+  auto* item = new QTreeWidgetItem(parent);
+  item->setData(1, Qt::UserRole, ToText(path));
+  item->setText(0, ToText(name));
+  item->setIcon(0, folderIcon);
+  item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Folder));
+  return item;
+}
+
+QTreeWidgetItem* LibraryViewContent::CreateComicItem(QTreeWidgetItem* parent,
+                                                     const std::string& text,
+                                                     const std::string& path, int format) const {
+  if (format < 0 || format >= static_cast<int>(std::size(comicIcons)))
+    return nullptr;
+  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
+  item->setData(2, Qt::UserRole, format);
+  item->setData(1, Qt::UserRole, ToText(path));
+  item->setText(0, ToText(text));
+  item->setIcon(0, comicIcons[format]);
+  item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Comic));
+  return item;
+}
+
+void LibraryViewContent::FillFolderItems(QTreeWidgetItem* parent,
+                                         const Quorvanta::ComicLibraryFolder& folder) const {
+  for (const Quorvanta::ComicLibraryFolder& subfolder : folder.GetSubfolders()) {
+    QTreeWidgetItem* child = CreateFolderItem(parent, subfolder.GetName(), subfolder.GetPath());
+    FillFolderItems(child, subfolder);
+    if (child->childCount() == 0)
+      delete child;
+  }
+  for (const auto& comic : folder.GetItems())
+    CreateComicItem(parent, comic->GetName().GetFileName(), comic->GetPath(),
+                    Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str()));
+}
+
+std::unique_ptr<QTreeWidgetItem>
+LibraryViewContent::FillFilesTree(const Quorvanta::ComicLibrary& library,
+                                  const std::string& name) const {
+  std::unique_ptr<QTreeWidgetItem> top(CreateLibraryItem(name));
+  FillFolderItems(top.get(), library.GetRoot());
+  return top;
+}
+
+std::unique_ptr<QTreeWidgetItem>
+LibraryViewContent::FillSmartSortTree(const Quorvanta::ComicLibrary& library,
+                                      const std::string& name) const {
+  std::unique_ptr<QTreeWidgetItem> top(CreateLibraryItem(name));
+  for (const Quorvanta::ComicLibraryFolder& group : library.GetSeriesGroups()) {
+    QTreeWidgetItem* groupItem = CreateFolderItem(top.get(), group.GetName(), group.GetPath());
+    for (const auto& comic : group.GetItems())
+      CreateComicItem(groupItem, comic->GetName().GetDisplayName(), comic->GetPath(),
+                      Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str()));
+  }
+  return top;
+}
+
+std::unique_ptr<QTreeWidgetItem>
+LibraryViewContent::FillRecentTree(const Quorvanta::ComicLibrary& library,
+                                   const std::string& name) const {
+  std::unique_ptr<QTreeWidgetItem> top(CreateLibraryItem(name));
+  for (const auto& comic : library.GetItemsByDate())
+    CreateComicItem(top.get(), comic->GetName().GetDisplayName(), comic->GetPath(),
+                    Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str()));
+  return top;
+}
+
+void LibraryViewContent::on_cboViewType_currentIndexChanged(int index) {
+  ShowViewTree(index);
+}
+
+void LibraryViewContent::ShowViewTree(int index) {
+  ui->treeWidgetList->setVisible(index == 0);
+  ui->treeWidgetLibraries->setVisible(index == 1);
+  ui->treeWidgetRecent->setVisible(index == 2);
+}
+
+void LibraryViewContent::ComicSelectionChanged() {
+  const QTreeWidget* tree = CurrentTree();
+  if (!tree)
+    return;
+  const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+  if (selected.size() == 1 && IsKind(selected.front(), TreeItemKind::Comic)) {
+    const QString path = PathOf(selected.front());
+    qDebug() << "Selection changed to: " << path;
+    ui->labelPreview->SetImage(path.toUtf8().constData(), nullptr);
+    ui->toolButtonViewMetaData->setEnabled(true);
+    return;
+  }
+  ui->labelPreview->ShowText(noPreviewText);
+  ui->toolButtonViewMetaData->setEnabled(false);
+  if (selected.size() != 1)
+    qDebug() << "Selection changed to non-file";
+}
+
+void LibraryViewContent::BuildContextMenus() {
+  const auto menu = [this](std::initializer_list<QAction*> actions) {
+    auto* built = new QMenu(this);
+    for (QAction* action : actions) {
+      if (action)
+        built->addAction(action);
+      else
+        built->addSeparator();
+    }
+    return built;
+  };
+  QAction* const separator = nullptr;
+  libraryMenu = menu(
+      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
+  comicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName, ui->action_ComicInformation,
+                    separator, ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
+                    ui->action_RefreshLibraries});
+  searchComicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName,
+                          ui->action_ComicInformation, separator, ui->action_RefreshLibraries});
+  emptyAreaMenu = menu(
+      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
+}
+
+QMenu* LibraryViewContent::MenuFor(QTreeWidgetItem* item) const {
+  const std::optional<int> kind =
+      item ? std::optional<int>(item->data(0, Qt::UserRole).toInt()) : std::nullopt;
+  switch (ChooseLibraryMenu(kind, searchActive)) {
+  case LibraryMenu::Library:
+    return libraryMenu;
+  case LibraryMenu::Comic:
+    return comicMenu;
+  case LibraryMenu::SearchComic:
+    return searchComicMenu;
+  case LibraryMenu::EmptyArea:
+    return emptyAreaMenu;
+  case LibraryMenu::None:
+    break;
+  }
+  return nullptr;
+}
+
+void LibraryViewContent::TreeContextMenuRequested(QPoint pos) {
+  QTreeWidget* tree = CurrentTree();
+  if (!tree)
+    return;
+  if (QMenu* menu = MenuFor(tree->itemAt(pos)))
+    menu->popup(tree->viewport()->mapToGlobal(pos));
+}
+
+void LibraryViewContent::ComicActivated(QTreeWidgetItem* item, int) {
+  if (item && IsKind(item, TreeItemKind::Comic))
+    LaunchComic(PathOf(item), -1);
+}
+
+void LibraryViewContent::Open() {
+  if (const QTreeWidget* tree = CurrentTree())
+    if (QTreeWidgetItem* item = tree->currentItem())
+      ComicActivated(item, 0);
+}
+
+void LibraryViewContent::CopyNameToClipboard() {
+  if (const QTreeWidget* tree = CurrentTree())
+    if (const QTreeWidgetItem* item = tree->currentItem())
+      QApplication::clipboard()->setText(item->text(0), QClipboard::Clipboard);
+}
+
+void LibraryViewContent::ViewComicInformation() {
+  if (const QTreeWidget* tree = CurrentTree())
+    if (const QTreeWidgetItem* item = tree->currentItem())
+      ShowComicInformation(PathOf(item));
+}
+
+void LibraryViewContent::ProcessPendingEvents() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LibraryViewContent::Refresh() {
+  ui->lblProcessing->show();
+  ProcessPendingEvents();
+  RebuildTrees();
+  SearchReady();
+  ProcessPendingEvents();
+  ui->lblProcessing->hide();
+}
+
+void LibraryViewContent::AddLibrary() {
+  QString folder, name;
+  for (;;) {
+    QSettings settings;
+    folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"),
+                                               settings.value(LibraryDirectoryKey).toString(),
+                                               QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+      return;
+    settings.setValue(LibraryDirectoryKey, folder);
+    const QString baseName = QFileInfo(folder).baseName();
+    do {
+      QInputDialog dialog(this, Qt::Tool);
+      dialog.setWindowTitle(tr("Library Name"));
+      dialog.setLabelText(QString());
+      dialog.setTextEchoMode(QLineEdit::Normal);
+      dialog.setTextValue(baseName);
+      if (dialog.exec() != QDialog::Accepted)
+        return;
+      name = dialog.textValue();
+      if (name.isEmpty())
+        ShowBox(QMessageBox::Warning, tr("Name Empty"), tr("<br />The name cannot be empty.<br />"),
+                QMessageBox::Ok, QMessageBox::NoButton);
+    } while (name.isEmpty());
+    try {
+      Configuration::Instance().AddLibrary(name.toUtf8().constData(), folder.toUtf8().constData());
+      break;
+    } catch (const Quorvanta::ComicLibraryAlreadyExistsException&) {
+      if (ShowBox(QMessageBox::Warning, tr("Library Already Exists"),
+                  tr("<br />The name or path is already in use. Do you want to select "
+                     "another?<br />"),
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    }
+  }
+  SavePersonalSettings();
+  LoadLibrary(name.toUtf8().toStdString());
+  RenewSearchList();
+  SearchTextChanged(ui->lineEditSearch->text());
+  EmitComicCount();
+}
+
+void LibraryViewContent::RemoveLibrary() {
+  QTreeWidget* tree = CurrentTree();
+  if (!tree)
+    return;
+  const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+  const QTreeWidgetItem* library = selected.size() == 1 ? selected.front() : nullptr;
+  while (library && !IsKind(library, TreeItemKind::Library))
+    library = library->parent();
+  if (!library) {
+    ShowBox(QMessageBox::Warning, tr("Invalid Selection"), tr("Select a single library or file."),
+            QMessageBox::Ok, QMessageBox::NoButton);
+    return;
+  }
+  if (ShowBox(QMessageBox::Warning, tr("Remove Library"),
+              tr("Are you sure you want to remove %1?").arg(library->text(0)),
+              QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+              Qt::PlainText) != QMessageBox::Yes)
+    return;
+  const QByteArray name = LibraryNameOf(library);
+  Configuration::Instance().RemoveLibrary(name.constData());
+  SavePersonalSettings();
+  for (QTreeWidget* view : {ui->treeWidgetLibraries, ui->treeWidgetList, ui->treeWidgetRecent})
+    delete FindTopLevelItem(view, name);
+  RenewSearchList();
+  EmitComicCount();
+}
+
+void LibraryViewContent::SearchTextChanged(QString) {
+  searchTimer.start(SearchDelayMs);
+}
+
+void LibraryViewContent::ClearSearchTriggered() {
+  ui->lineEditSearch->setText(QString());
+  searchTimer.start(ClearedSearchDelayMs);
+}
+
+void LibraryViewContent::FocusSearch() {
+  ui->lineEditSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void LibraryViewContent::SearchReady() {
+  const QString text = ui->lineEditSearch->text();
+  searchTimer.stop();
+  ui->treeWidgetLibraries->setCurrentItem(nullptr);
+  if (ui->treeWidgetSearch->topLevelItemCount() == 0)
+    BuildSearchList();
+
+  const bool searching = !text.isEmpty();
+  ui->cboViewType->setEnabled(!searching);
+  ui->toolButtonAddLibrary->setEnabled(!searching);
+  ui->toolButtonRemoveLibrary->setEnabled(!searching);
+  ui->toolButtonClearSearch->setEnabled(searching);
+  ui->treeWidgetSearch->setVisible(searching);
+  if (searching) {
+    ShowViewTree(-1);
+    for (int i = 0; i < ui->treeWidgetSearch->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = ui->treeWidgetSearch->topLevelItem(i);
+      item->setHidden(!item->text(0).contains(text, Qt::CaseInsensitive));
+    }
+  } else {
+    ShowViewTree(ui->cboViewType->currentIndex());
+  }
+  searchActive = searching;
+}
+
+void LibraryViewContent::BuildSearchList() {
+  const bool wasVisible = ui->lblProcessing->isVisible();
+  ui->lblProcessing->show();
+  ProcessPendingEvents();
+  try {
+    Configuration& configuration = Configuration::Instance();
+    Quorvanta::ComicLibrary::ItemList comics;
+    for (const auto& entry : configuration.GetLibraries())
+      if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str()))
+        comics.insert(comics.end(), library->GetItemsByName().begin(),
+                      library->GetItemsByName().end());
+    std::sort(comics.begin(), comics.end(),
+              [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(comics.size()));
+    for (const auto& comic : comics)
+      if (QTreeWidgetItem* item =
+              CreateComicItem(nullptr, comic->GetName().GetDisplayName(), comic->GetPath(),
+                              Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str())))
+        items.append(item);
+    ui->treeWidgetSearch->addTopLevelItems(items);
+  } catch (const std::exception&) {
+    // Background work: the list stays as far as it was built.
+  }
+  ProcessPendingEvents();
+  ui->lblProcessing->setVisible(wasVisible);
+}
+
+void LibraryViewContent::RenewSearchList() {
+  ui->treeWidgetSearch->clear();
+  if (searchActive)
+    SearchReady();
+}
+
+void LibraryViewContent::Export() {
+  try {
+    QSettings settings;
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export Comic List"), settings.value(ExportDirectoryKey).toString(),
+        QStringLiteral("Text Files (*.txt)"), nullptr, QFileDialog::Options());
+    if (path.isEmpty())
+      return;
+    settings.setValue(ExportDirectoryKey, QFileInfo(path).path());
+    const bool withSeries =
+        QMessageBox::question(nullptr, tr("Include path"),
+                              tr("Do you want to include the smart-sorted series in the name of "
+                                 "the comic?"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+
+    Configuration& configuration = Configuration::Instance();
+    std::map<std::string, std::vector<std::string>> groups;
+    for (const auto& entry : configuration.GetLibraries()) {
+      const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str());
+      if (!library)
+        continue;
+      for (const auto& comic : library->GetItemsByName()) {
+        const Quorvanta::SeriesName& name = comic->GetName();
+        groups[entry.first].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
+                                                 : name.GetDisplayName());
+      }
+    }
+    Quorvanta::WriteComicList(groups, path.toUtf8().constData());
+    ShowBox(QMessageBox::Information, tr("Export Completed"),
+            tr("<br />The comic file list save was successful.<br />"), QMessageBox::Ok,
+            QMessageBox::NoButton);
+  } catch (const std::exception&) {
+    ShowBox(QMessageBox::Critical, tr("Export Failed"),
+            tr("<br />The file failed to be saved.<br />"), QMessageBox::Ok, QMessageBox::NoButton);
+  }
+}
+
+void LibraryViewContent::EmitComicCount() {
+  Q_EMIT NumberOfComicsChanged(Configuration::Instance().GetTotalComicCount());
+}
+
+QString LibraryViewContent::NextComicPath(QString path, bool* found) {
+  bool inLibrary = false;
+  const Quorvanta::SeriesName name(path.toUtf8().constData());
+  QString next =
+      FindNextInTree(ui->treeWidgetList, ToText(name.GetDisplayName()), path, &inLibrary);
+  if (inLibrary && next.isEmpty())
+    next = FindNextInTree(ui->treeWidgetLibraries, ToText(name.GetFileName()), path, &inLibrary);
   if (found)
-    *found = false;
-  return QString();
+    *found = inLibrary;
+  return next;
+}
+
+QString LibraryViewContent::FindNextInTree(QTreeWidget* tree, const QString& text,
+                                           const QString& path, bool* found) {
+  *found = false;
+  QString result;
+  const std::string wanted = path.toStdString();
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    const QTreeWidgetItem* candidate = *it;
+    if (!IsKind(candidate, TreeItemKind::Comic) ||
+        candidate->text(0).compare(text, Qt::CaseInsensitive) != 0)
+      continue;
+    *found = true;
+    const QTreeWidgetItem* parent = candidate->parent();
+    if (!parent)
+      continue;
+    const int index = parent->indexOfChild(const_cast<QTreeWidgetItem*>(candidate));
+    if (index + 1 >= parent->childCount())
+      continue;
+    result = PathOf(parent->child(index + 1));
+    if (Quorvanta::IsSamePath(PathOf(candidate).toStdString(), wanted))
+      return result;
+  }
+  return result;
+}
+
+QMessageBox::StandardButton LibraryViewContent::ShowBox(QMessageBox::Icon icon,
+                                                        const QString& title, const QString& text,
+                                                        QMessageBox::StandardButtons buttons,
+                                                        QMessageBox::StandardButton defaultButton,
+                                                        Qt::TextFormat format,
+                                                        Qt::WindowFlags flags) {
+  QMessageBox box(icon, title, text, buttons, this, flags);
+  box.setTextFormat(format);
+  if (defaultButton != QMessageBox::NoButton)
+    box.setDefaultButton(defaultButton);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
 }

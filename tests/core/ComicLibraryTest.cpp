@@ -234,3 +234,37 @@ TEST(ComicLibraryTest, MissingOrUnreadableRootThrows) {
 }
 
 } // namespace
+
+// A rescan reuses what it can, yet follows every change on disk: new, removed and rewritten
+// files, in both lists and in the tree.
+TEST(ComicLibraryTest, RescanFollowsChangedFiles) {
+  TempDir dir;
+  Touch(dir, {"Saga 002.cbz", "Saga 004.cbz", "sub/Alpha 001.cbz"});
+  SetModified(dir.File("Saga 002.cbz"), 100);
+  SetModified(dir.File("Saga 004.cbz"), 200);
+  SetModified(dir.File("sub/Alpha 001.cbz"), 300);
+  ComicLibrary library(dir.Path().c_str());
+  library.Refresh();
+  const auto kept = library.GetItemsByName().back(); // Saga 004
+
+  std::filesystem::remove(dir.File("sub/Alpha 001.cbz"));
+  Touch(dir, {"Saga 003.cbz"});
+  SetModified(dir.File("Saga 003.cbz"), 150);
+  SetModified(dir.File("Saga 002.cbz"), 400);
+  library.Refresh();
+
+  EXPECT_EQ(library.GetItemCount(), 3);
+  EXPECT_EQ(Names(library.GetItemsByName()),
+            (std::vector<std::string>{"Saga 002", "Saga 003", "Saga 004"}));
+  EXPECT_EQ(Names(library.GetItemsByDate()),
+            (std::vector<std::string>{"Saga 002", "Saga 004", "Saga 003"}));
+  EXPECT_EQ(library.GetItemsByDate().front()->GetModified(), 400);
+  EXPECT_EQ(library.GetItemsByName().back(), kept) << "an unchanged file keeps its item";
+  EXPECT_TRUE(Subfolder(library.GetRoot(), "sub").GetItems().empty());
+
+  // Only removals: the previous order is kept without the file that went away.
+  std::filesystem::remove(dir.File("Saga 003.cbz"));
+  library.Refresh();
+  EXPECT_EQ(Names(library.GetItemsByName()), (std::vector<std::string>{"Saga 002", "Saga 004"}));
+  EXPECT_EQ(library.GetRoot().GetItems().size(), 2u);
+}

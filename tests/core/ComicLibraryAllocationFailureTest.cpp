@@ -1,0 +1,75 @@
+// A library scan that runs out of memory part-way leaves nothing of that scan behind: every
+// allocation of the scan is made to fail in turn, and after each failure the library is empty
+// with a count of 0, so a count never includes comics that no list holds.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "core/ComicLibrary.h"
+#include "tests/support/core/TestSupport.h"
+
+namespace {
+
+// Allocations still allowed before the next one fails; negative: no limit.
+long allocationsLeft = -1;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+  if (allocationsLeft == 0)
+    throw std::bad_alloc();
+  if (allocationsLeft > 0)
+    --allocationsLeft;
+  if (void* memory = std::malloc(size ? size : 1))
+    return memory;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+namespace {
+
+TEST(ComicLibraryAllocationFailureTest, EveryFailedAllocationLeavesAnEmptyLibrary) {
+  QuorvantaTest::TempDir dir;
+  for (const char* file : {"a/Batman 001.cbz", "a/b/Saga 002.cbr", "Spawn 003.jpg"}) {
+    const std::filesystem::path path = std::filesystem::path(dir.Path()) / file;
+    std::filesystem::create_directories(path.parent_path());
+    QuorvantaTest::WriteFile(path.string(), "");
+  }
+  Quorvanta::ComicLibrary library(dir.Path().c_str());
+
+  int failures = 0;
+  for (long allowed = 0;; ++allowed) {
+    library.Refresh(); // a whole scan first, so a failure has something to leave behind
+    ASSERT_EQ(library.GetItemCount(), 3);
+    allocationsLeft = allowed;
+    try {
+      library.Refresh();
+      allocationsLeft = -1;
+      break;
+    } catch (const std::bad_alloc&) {
+      allocationsLeft = -1;
+      ++failures;
+      EXPECT_EQ(library.GetItemCount(), 0) << "after " << allowed << " allocations";
+      EXPECT_TRUE(library.GetItemsByName().empty());
+      EXPECT_TRUE(library.GetItemsByDate().empty());
+      EXPECT_TRUE(library.GetRoot().GetSubfolders().empty());
+      EXPECT_TRUE(library.GetRoot().GetItems().empty());
+      EXPECT_EQ(library.GetRoot().GetPath(), dir.Path());
+    }
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_EQ(library.GetItemCount(), 3);
+}
+
+} // namespace
