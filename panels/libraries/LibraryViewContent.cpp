@@ -108,6 +108,7 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
           &LibraryViewContent::SearchTextChanged);
   connect(ui->toolButtonClearSearch, &QToolButton::clicked, this,
           &LibraryViewContent::ClearSearchTriggered);
+  searchTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
   connect(&searchTimer, &QTimer::timeout, this, &LibraryViewContent::SearchReady);
   connect(ui->toolButtonViewMetaData, &QToolButton::clicked, this,
           &LibraryViewContent::ViewComicInformation);

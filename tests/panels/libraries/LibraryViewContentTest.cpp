@@ -293,7 +293,7 @@ TEST_F(LibraryViewContentTest, SearchFiltersAfterTheDelayAndClearingRestoresTheV
   QTest::qWait(500);
   EXPECT_TRUE(search->isHidden()) << "searched before the delay";
   ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }, 3000));
-  EXPECT_GE(elapsed.elapsed(), 900); // the toolkit's coarse timers may fire 5 % early
+  EXPECT_GE(elapsed.elapsed(), 1000);
   EXPECT_EQ(Shown(search), (QStringList{"Batman #5", "Combat Zone #1"}));
   EXPECT_EQ(search->topLevelItemCount(), 3);
   EXPECT_TRUE(Tree(panel, "treeWidgetList")->isHidden());
