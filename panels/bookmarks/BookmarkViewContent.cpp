@@ -25,6 +25,7 @@
 #include "core/BookmarkCollection.h"
 #include "core/Identifiers.h"
 #include "core/SeriesName.h"
+#include "panels/bookmarks/BoundedTextDelegate.h"
 #include "panels/bookmarks/VisibleRowSizer.h"
 #include "panels/info/ComicInfoViewer.h"
 
@@ -98,6 +99,7 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->hideColumn(IdColumn);
   table->sortByColumn(ComicColumn, Qt::AscendingOrder);
+  table->setItemDelegate(new BoundedTextDelegate(table));
   rowSizer = new VisibleRowSizer(table);
   ConnectSignals();
   contextMenu = new QMenu(this);

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLineEdit>
 
 #include "tests/panels/bookmarks/BookmarkPanelFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -310,6 +312,33 @@ TEST_F(BookmarkViewContentTest, RowsInSightFollowTheirWrappedText) {
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > wrapped; }));
   Table()->item(0, NotesColumn)->setText(QStringLiteral("short"));
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) == single; }));
+}
+
+// A text of megabytes (from a bookmark file made so) is kept whole, and a table holding it still
+// answers an edit at once: only the start of such a text is laid out.
+TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndDoNotStallEdits) {
+  const std::string huge = QStringLiteral("word ").repeated(800000).toStdString();
+  WriteStore({Mark(1, "/c/A 001.cbz", 1, huge.c_str(), huge.c_str()), Mark(2, "/c/B 001.cbz", 1)});
+  NewPanel();
+  QApplication::processEvents();
+  QElapsedTimer timer;
+  timer.start();
+  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("typed"));
+  QApplication::processEvents();
+  panel->repaint();
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_EQ(Cell(RowOf(1), DescriptionColumn).size(), qsizetype(huge.size()));
+  // Editing such a cell and leaving it keeps the whole text.
+  Table()->editItem(Table()->item(RowOf(1), NotesColumn));
+  auto* editor = Table()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().size(), qsizetype(huge.size()));
+  Table()->setCurrentCell(RowOf(2), ComicColumn);
+  QApplication::processEvents();
+  Click("toolButtonSave");
+  Configuration::Instance().ReloadBookmarks();
+  EXPECT_EQ(Stored(1)->GetDescription(), huge);
+  EXPECT_EQ(Stored(1)->GetNotes(), huge);
 }
 
 } // namespace
