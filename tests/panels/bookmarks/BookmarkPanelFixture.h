@@ -39,7 +39,7 @@ enum { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, Notes
 inline Quorvanta::Bookmark Mark(int nn, const std::string& path, int page,
                                 const char* description = "", const char* notes = "",
                                 std::int64_t created = 1600000000) {
-  char id[37];
+  char id[40];
   std::snprintf(id, sizeof id, "00000000-0000-4000-8000-0000000000%02d", nn % 100);
   return Quorvanta::Bookmark(Quorvanta::ParseUuid(id), path.c_str(), page, created, description,
                              notes);

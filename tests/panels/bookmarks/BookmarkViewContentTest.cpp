@@ -52,8 +52,9 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
     EXPECT_EQ(bool(cell->flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
     const bool shaded = column >= ComicColumn && column <= MarkedColumn;
     EXPECT_EQ(cell->data(Qt::BackgroundRole).isValid(), shaded) << column;
-    if (shaded)
+    if (shaded) {
       EXPECT_EQ(cell->background().color(), QColor(0, 255, 0, 20)) << column;
+    }
     const bool centred = column == PageColumn || column == MarkedColumn;
     EXPECT_EQ(cell->textAlignment(), centred ? int(Qt::AlignCenter) : 0) << column;
   }
