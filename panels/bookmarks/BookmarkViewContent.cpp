@@ -6,8 +6,6 @@
 #include <set>
 #include <stdexcept>
 
-#include <boost/lexical_cast.hpp>
-
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
