@@ -219,6 +219,13 @@ TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
   ASSERT_EQ(host.launches.size(), 1u);
   EXPECT_EQ(host.launches[0], std::make_pair(comic.toStdString(), 5));
 
+  // Comic information first finds the comic: this one is gone, and No shows nothing.
+  watcher.Clear();
+  watcher.SetMenuChoice(QStringLiteral("Comic information"));
+  click(RowOf(1));
+  EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("File not found")});
+  EXPECT_EQ(host.launches.size(), 1u);
+
   // Below the last row: no menu.
   watcher.Clear();
   const QRect last = Table()->visualItemRect(Table()->item(Table()->rowCount() - 1, ComicColumn));
