@@ -1,23 +1,112 @@
 #pragma once
 
-// The bookmarks panel of the sub window's bottom dock. For now it holds only what the main window
-// calls: the request for the comic being read and the offer to save unsaved changes, of which it
-// has none yet.
+// The bookmarks panel of the sub window's bottom dock: one table row per bookmark of the
+// program's store (Configuration::GetBookmarks), in six columns (the hidden identifier, comic,
+// page, date marked, description, notes). Adding, moving and removing bookmarks change the store
+// at once; descriptions and notes typed into the table live in the table until Save writes them
+// to the store and the bookmark file. The dirty flag says that table or store hold changes that
+// are not in the file; Save and Revert are enabled exactly while it is set. Also imports and
+// exports bookmark files, opens a bookmark's comic (finding a moved comic in the libraries or
+// asking for its new place) and shows its comic information.
+//
+// The store is asked for anew on every use (Revert replaces it). Filling the table costs one sort
+// of all rows; an edit costs the rows in sight. GUI thread only.
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <boost/uuid/uuid.hpp>
+
+#include <QFrame>
+#include <QPoint>
 #include <QString>
-#include <QWidget>
 
-class BookmarkViewContent : public QWidget {
+class QMenu;
+class VisibleRowSizer;
+
+namespace Quorvanta {
+class Bookmark;
+class BookmarkCollection;
+} // namespace Quorvanta
+
+namespace Ui {
+class BookmarkViewContent;
+}
+
+class BookmarkViewContent : public QFrame {
   Q_OBJECT
 
 public:
   explicit BookmarkViewContent(QWidget* parent = nullptr);
+  ~BookmarkViewContent() override;
 
-  // Offers to save unsaved bookmark changes (there are none yet: nothing).
+  // While there are unsaved changes, asks whether to save them and saves on Yes; a failed save
+  // asks again. Returns when the changes are saved or the user declined.
   void PromptSaveChanges();
 
 Q_SIGNALS:
   // Asks for the comic and page (from 1) being read; the receiver fills both arguments over a
   // direct connection, or leaves them when no comic is shown.
   void ActiveComicRequested(QString& comic, int& page);
+
+protected:
+  // Restores the stored column layout (the identifier column stays hidden).
+  void showEvent(QShowEvent* event) override;
+  // Stores the column layout.
+  void hideEvent(QHideEvent* event) override;
+
+protected Q_SLOTS:
+  void AddBookmarkClicked();
+  void RemoveSelectedBookmarks();
+  void SaveClicked();
+  void OpenClicked();
+  void RevertClicked();
+  void ImportClicked();
+  void ExportClicked();
+  // Moves the bookmark of the selected row to the comic and page being read.
+  void UpdateClicked();
+  void MarkDirty(bool dirty = true);
+  void TableContextMenuRequested(QPoint point);
+  void TableSelectionChanged();
+  void TableHeaderGeoChanged();
+
+private:
+  // Description and notes as shown in a row, by bookmark identifier.
+  using RowTexts = std::map<boost::uuids::uuid, std::pair<QString, QString>>;
+
+  static Quorvanta::BookmarkCollection& Store();
+
+  void ConnectSignals();
+  // Asks the window for the comic being read; false, after the "No comic" warning, when there
+  // is none or its page is not a bookmark page.
+  bool RequestActiveComic(QString& comic, int& page);
+
+  // The rows whose Comic cell is selected, ascending.
+  std::vector<int> SelectedRows() const;
+  int FirstSelectedRow() const;
+  // The identifier in the row's hidden cell; nothing when it does not parse.
+  std::optional<boost::uuids::uuid> RowBookmarkId(int row) const;
+  void SelectBookmarkRow(const boost::uuids::uuid& identifier);
+  RowTexts TextsOfRows() const;
+
+  // Appends one row; `texts` replace the bookmark's own description and notes when they hold
+  // its identifier.
+  void AddRow(const Quorvanta::Bookmark& bookmark, const RowTexts& texts = {});
+  void FillRow(int row, const Quorvanta::Bookmark& bookmark, const RowTexts& texts);
+  // Rebuilds every row from the store, sorted once, and clears the dirty flag.
+  void ReloadTable(const RowTexts& texts = {});
+  // Removes the rows, which are ascending, in runs from the bottom.
+  void RemoveRows(const std::vector<int>& rows);
+
+  QString ResolveComicPath(int row);
+  void OpenRow(int row);
+  void ShowRowInformation(int row);
+
+  std::unique_ptr<Ui::BookmarkViewContent> ui;
+  bool dirty = false;
+  QMenu* contextMenu = nullptr;
+  VisibleRowSizer* rowSizer = nullptr;
 };

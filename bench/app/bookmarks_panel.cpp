@@ -1,0 +1,129 @@
+// Benchmark "bookmarks panel": the panel filling its table from a store of 20,000 bookmarks (made,
+// shown and painted once, the rows in sight sized), beside BookmarkCollection::Load of the same
+// file in the same run, and one edit of a Description cell in the filled table (its cell change,
+// the dirty flag and the pass over the rows in sight), which must answer within 100 ms. Each
+// iteration fills and loads one after the other, so that a change of load on the machine weighs
+// on both figures alike; the medians are compared.
+//
+// The program's data and settings folders point into a temporary folder for the run.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "app/common/GuiUtilities.h"
+#include "app/settings/Configuration.h"
+#include "core/Bookmark.h"
+#include "core/BookmarkCollection.h"
+#include "panels/bookmarks/BookmarkViewContent.h"
+
+namespace {
+
+constexpr int BookmarkCount = 20000;
+std::string storePath;
+
+void WriteStore() {
+  Quorvanta::BookmarkCollection store;
+  for (int i = 0; i < BookmarkCount; ++i) {
+    const std::string path = "/home/reader/Comics/Series " + std::to_string(i % 250) + "/Series " +
+                             std::to_string(i % 250) + " " + std::to_string(i / 250 + 1) +
+                             " (2019).cbz";
+    const std::string description =
+        i % 3 ? "" : "A page worth finding again, number " + std::to_string(i);
+    store.Set(
+        Quorvanta::Bookmark(path.c_str(), 1 + i % 40, description.c_str(), i % 5 ? "" : "a note"));
+  }
+  storePath = (GetDataDirectory() + QStringLiteral("Bookmarks.xml")).toStdString();
+  store.Save(storePath.c_str());
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Makes, shows and paints a panel on the store; the time until it was painted.
+double FillPanel(std::unique_ptr<BookmarkViewContent>& panel) {
+  panel.reset();
+  const auto start = std::chrono::steady_clock::now();
+  panel = std::make_unique<BookmarkViewContent>();
+  panel->resize(1200, 500);
+  panel->show();
+  QApplication::processEvents();
+  panel->repaint();
+  return Milliseconds(start);
+}
+
+double LoadFloor() {
+  const auto start = std::chrono::steady_clock::now();
+  Quorvanta::BookmarkCollection collection;
+  collection.Load(storePath.c_str());
+  benchmark::DoNotOptimize(collection.GetAll().size());
+  return Milliseconds(start);
+}
+
+double EditCell(BookmarkViewContent& panel, int edit) {
+  auto* table = panel.findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
+  const auto start = std::chrono::steady_clock::now();
+  table->item(edit % 20, 4)->setText(QStringLiteral("typed text %1").arg(edit));
+  QApplication::processEvents();
+  panel.repaint();
+  return Milliseconds(start);
+}
+
+void BookmarksPanelBesideLoad(benchmark::State& state) {
+  Configuration::Instance().ReloadBookmarks();
+  std::vector<double> fills, loads, edits;
+  std::unique_ptr<BookmarkViewContent> panel;
+  for (auto _ : state) {
+    fills.push_back(FillPanel(panel));
+    loads.push_back(LoadFloor());
+    for (int edit = 0; edit < 5; ++edit)
+      edits.push_back(EditCell(*panel, edit));
+  }
+  const double fill = Median(fills);
+  const double load = Median(loads);
+  const double edit = Median(edits);
+  const double worstEdit = *std::max_element(edits.begin(), edits.end());
+  state.counters["fill_ms"] = fill;
+  state.counters["load_ms"] = load;
+  state.counters["ratio"] = fill / load;
+  state.counters["edit_ms"] = edit;
+  std::printf("\n%-40s %11s %11s %7s\n", "operation (medians)", "measured ms", "floor ms", "ratio");
+  std::printf("%-40s %11.1f %11.1f %7.2f   (expected within 3)\n", "fill 20,000 rows beside Load",
+              fill, load, fill / load);
+  std::printf("%-40s %11.2f %11.1f %7.3f   (worst %.2f ms; limit 100 ms)\n",
+              "edit one cell of 20,000 rows", edit, 100.0, edit / 100.0, worstEdit);
+}
+
+BENCHMARK(BookmarksPanelBesideLoad)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir folder;
+  setenv("XDG_DATA_HOME", (folder.path() + "/data").toUtf8().constData(), 1);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + "/config");
+  QApplication app(argc, argv);
+  WriteStore();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

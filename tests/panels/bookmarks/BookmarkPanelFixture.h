@@ -1,0 +1,151 @@
+#pragma once
+
+// The fixture of the bookmarks panel tests: a bookmark file and store the test writes, a panel
+// shown on them whose comic request is answered with `readingComic` and `readingPage`, a
+// recording host for launches, and access to the table and buttons by their object names.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "app/common/GuiUtilities.h"
+#include "app/settings/Configuration.h"
+#include "core/Bookmark.h"
+#include "core/BookmarkCollection.h"
+#include "core/Identifiers.h"
+#include "panels/bookmarks/BookmarkViewContent.h"
+#include "tests/support/gui/ModalDialogWatcher.h"
+#include "tests/support/gui/RecordingComicHost.h"
+
+namespace QuorvantaTest {
+
+// Columns of the table.
+enum { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, NotesColumn };
+
+// A bookmark with the identifier "00000000-0000-4000-8000-0000000000<nn>" (nn two digits).
+inline Quorvanta::Bookmark Mark(int nn, const std::string& path, int page,
+                                const char* description = "", const char* notes = "",
+                                std::int64_t created = 1600000000) {
+  char id[40];
+  std::snprintf(id, sizeof id, "00000000-0000-4000-8000-0000000000%02d", nn % 100);
+  return Quorvanta::Bookmark(Quorvanta::ParseUuid(id), path.c_str(), page, created, description,
+                             notes);
+}
+
+// Answers the next file dialog by choosing `path`.
+inline void ChooseFile(ModalDialogWatcher& watcher, const QString& path) {
+  watcher.SetDialogHandler([path](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->selectFile(path);
+    dialog->accept();       // QFileDialog::accept, through the public base
+    if (files->isVisible()) // the choice was refused
+      dialog->reject();
+  });
+}
+
+class BookmarkPanelFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QSettings().clear();
+    Configuration::Instance().RestoreDefaults(true);
+    QFile::remove(BookmarkFile());
+    QFile::remove(BookmarkFile() + QStringLiteral(".bak"));
+    Configuration::Instance().ReloadBookmarks();
+  }
+  void TearDown() override {
+    panel.reset();
+    Configuration::Instance().RestoreDefaults(true);
+  }
+
+  static QString BookmarkFile() { return GetDataDirectory() + QStringLiteral("Bookmarks.xml"); }
+
+  // Writes the bookmark file and loads the store from it.
+  static void WriteStore(const std::vector<Quorvanta::Bookmark>& bookmarks) {
+    Quorvanta::BookmarkCollection collection;
+    for (const Quorvanta::Bookmark& bookmark : bookmarks)
+      collection.Set(bookmark);
+    collection.Save(BookmarkFile().toUtf8().constData());
+    Configuration::Instance().ReloadBookmarks();
+  }
+  static QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static Quorvanta::BookmarkCollection& Store() { return Configuration::Instance().GetBookmarks(); }
+
+  void NewPanel() {
+    panel = std::make_unique<BookmarkViewContent>();
+    QObject::connect(
+        panel.get(), &BookmarkViewContent::ActiveComicRequested, panel.get(),
+        [this](QString& comic, int& page) {
+          if (!readingComic.isEmpty()) {
+            comic = readingComic;
+            page = readingPage;
+          }
+        },
+        Qt::DirectConnection);
+    panel->resize(900, 400);
+    panel->show();
+  }
+
+  QTableWidget* Table() const {
+    return panel->findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
+  }
+  QToolButton* Button(const char* name) const {
+    return panel->findChild<QToolButton*>(QLatin1String(name));
+  }
+  void Click(const char* name) const { Button(name)->click(); }
+  QString Cell(int row, int column) const {
+    const QTableWidgetItem* item = Table()->item(row, column);
+    return item ? item->text() : QStringLiteral("<none>");
+  }
+  // The texts of a column from the top row down.
+  QStringList Column(int column) const {
+    QStringList texts;
+    for (int row = 0; row < Table()->rowCount(); ++row)
+      texts << Cell(row, column);
+    return texts;
+  }
+  int RowOf(int nn) const {
+    const QString id = FromStdString(Quorvanta::UuidToString(Mark(nn, "x", 1).GetIdentifier()));
+    return Column(IdColumn).indexOf(id);
+  }
+  // Selects the Comic cells of the rows of these bookmarks, replacing the selection.
+  void SelectMarks(std::initializer_list<int> marks) const {
+    Table()->clearSelection();
+    for (int nn : marks)
+      Table()->selectionModel()->select(Table()->model()->index(RowOf(nn), ComicColumn),
+                                        QItemSelectionModel::Select);
+  }
+  // Save and Revert enabled (they follow the dirty flag).
+  bool Dirty() const {
+    EXPECT_EQ(Button("toolButtonSave")->isEnabled(), Button("toolButtonRevert")->isEnabled());
+    return Button("toolButtonSave")->isEnabled();
+  }
+  // The store's bookmark, or null.
+  static const Quorvanta::Bookmark* Stored(int nn) {
+    return Store().Find(Mark(nn, "x", 1).GetIdentifier());
+  }
+
+  QString readingComic;
+  int readingPage = -1;
+  std::unique_ptr<BookmarkViewContent> panel;
+  RecordingComicHost host;
+  QTemporaryDir folder;
+};
+
+} // namespace QuorvantaTest

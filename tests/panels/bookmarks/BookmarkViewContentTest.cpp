@@ -1,0 +1,353 @@
+// The bookmarks panel's table and editing: the rows of the store, add, update, remove, the
+// context menu, the dirty flag with its buttons, the stored column layout and the row heights.
+
+#include <functional>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include "tests/panels/bookmarks/BookmarkPanelFixture.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+namespace QuorvantaTest {
+namespace {
+
+using BookmarkViewContentTest = BookmarkPanelFixture;
+
+QString Today() {
+  return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
+  WriteStore({Mark(1, "/c/Zeta 009.cbz", 9, "first", "one"),
+              Mark(2, "/c/Alpha 010.cbz", 10, "", "", -15552000), // 1969-07-05 UTC
+              Mark(3, "/c/<img src=x>Mid & Co.cbz", 1)});
+  NewPanel();
+  QTableWidget* table = Table();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(Column(ComicColumn),
+            (QStringList{QStringLiteral("<img src=x>Mid & Co"), QStringLiteral("Alpha #10"),
+                         QStringLiteral("Zeta #9")}));
+  const int zeta = RowOf(1);
+  EXPECT_EQ(Cell(zeta, PageColumn), QStringLiteral("9"));
+  EXPECT_EQ(Cell(zeta, MarkedColumn),
+            QDateTime::fromSecsSinceEpoch(1600000000).toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_TRUE(Cell(RowOf(2), MarkedColumn).startsWith(QStringLiteral("1969-07-0")));
+  EXPECT_EQ(Cell(zeta, DescriptionColumn), QStringLiteral("first"));
+  EXPECT_EQ(Cell(zeta, NotesColumn), QStringLiteral("one"));
+
+  QStringList titles;
+  for (int column = 0; column < table->columnCount(); ++column)
+    titles << table->horizontalHeaderItem(column)->text();
+  EXPECT_EQ(titles, (QStringList{"ID", "Comic", "Page", "Marked", "Description", "Notes"}));
+  EXPECT_TRUE(table->isColumnHidden(IdColumn));
+  const int widths[] = {350, 100, 150, 250, 350};
+  for (int column = ComicColumn; column <= NotesColumn; ++column)
+    EXPECT_EQ(table->columnWidth(column), widths[column - 1]) << column;
+  for (int column = IdColumn; column <= NotesColumn; ++column) {
+    const QTableWidgetItem* cell = table->item(zeta, column);
+    EXPECT_EQ(bool(cell->flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
+    const bool shaded = column >= ComicColumn && column <= MarkedColumn;
+    EXPECT_EQ(cell->data(Qt::BackgroundRole).isValid(), shaded) << column;
+    if (shaded) {
+      EXPECT_EQ(cell->background().color(), QColor(0, 255, 0, 20)) << column;
+    }
+    const bool centred = column == PageColumn || column == MarkedColumn;
+    EXPECT_EQ(cell->textAlignment(), centred ? int(Qt::AlignCenter) : 0) << column;
+  }
+  EXPECT_FALSE(Dirty());
+  for (const char* name : {"toolButtonOpen", "toolButtonUpdate"})
+    EXPECT_FALSE(Button(name)->isEnabled()) << name;
+
+  // Pages sort as text.
+  table->sortItems(PageColumn, Qt::AscendingOrder);
+  EXPECT_EQ(Column(PageColumn), (QStringList{"1", "10", "9"}));
+}
+
+TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
+  const QString refused =
+      QStringLiteral("No comic is selected. Open a comic to the page you would like bookmarked.");
+  struct Case {
+    const char* name;
+    QString comic;
+    int page;
+  } refusals[] = {{"no comic tab", QString(), 3},
+                  {"a comic that could not be read reports page 0", "/c/Broken 001.cbz", 0}};
+  NewPanel();
+  for (const Case& c : refusals) {
+    readingComic = c.comic;
+    readingPage = c.page;
+    ModalDialogWatcher watcher;
+    Click("toolButtonAdd");
+    ASSERT_EQ(watcher.Dialogs().size(), 1u) << c.name;
+    EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("No comic")) << c.name;
+    EXPECT_EQ(watcher.Dialogs()[0].text, refused) << c.name;
+    EXPECT_EQ(watcher.Dialogs()[0].icon, QMessageBox::Warning) << c.name;
+    EXPECT_EQ(Table()->rowCount(), 0) << c.name;
+    EXPECT_TRUE(Store().GetAll().empty()) << c.name;
+    EXPECT_FALSE(Dirty()) << c.name;
+  }
+
+  readingComic = QStringLiteral("/c/Reading 004.cbz");
+  readingPage = 3;
+  ModalDialogWatcher watcher;
+  QStringList selectedIds;
+  for (int add = 0; add < 2; ++add) {
+    Click("toolButtonAdd");
+    // The new row alone is selected.
+    ASSERT_EQ(Table()->selectedItems().size(), 1);
+    selectedIds << Cell(Table()->selectedItems()[0]->row(), IdColumn);
+  }
+  EXPECT_TRUE(watcher.Dialogs().empty());
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_NE(selectedIds[0], selectedIds[1]);
+  EXPECT_TRUE(Column(IdColumn).contains(selectedIds[0]));
+  const int row = Table()->selectedItems()[0]->row();
+  EXPECT_EQ(Table()->selectedItems()[0]->column(), ComicColumn);
+  EXPECT_EQ(Cell(row, ComicColumn), QStringLiteral("Reading #4"));
+  EXPECT_EQ(Cell(row, PageColumn), QStringLiteral("3"));
+  EXPECT_EQ(Cell(row, MarkedColumn), Today());
+  const auto all = Store().GetAll();
+  ASSERT_EQ(all.size(), 2u);
+  for (const Quorvanta::Bookmark* bookmark : all) {
+    EXPECT_STREQ(bookmark->GetPath(), "/c/Reading 004.cbz");
+    EXPECT_EQ(bookmark->GetPage(), 3);
+  }
+  EXPECT_TRUE(Button("toolButtonOpen")->isEnabled());
+  EXPECT_TRUE(Button("toolButtonUpdate")->isEnabled());
+  EXPECT_TRUE(Dirty());
+}
+
+TEST_F(BookmarkViewContentTest, UpdateMovesTheSelectedBookmarkAndKeepsTypedTexts) {
+  WriteStore({Mark(1, "/old/Book 001.cbz", 2, "stored text", "stored note"),
+              Mark(2, "/old/Else 001.cbz", 5)});
+  NewPanel();
+  ModalDialogWatcher watcher;
+  readingComic = QStringLiteral("/new/Other 002.cbz");
+  readingPage = 7;
+  Click("toolButtonUpdate"); // no row selected: nothing, without a message
+  EXPECT_TRUE(watcher.Dialogs().empty());
+  EXPECT_FALSE(Dirty());
+
+  Table()->item(RowOf(1), DescriptionColumn)->setText(QStringLiteral("typed text"));
+  SelectMarks({1});
+  Click("toolButtonUpdate");
+  EXPECT_TRUE(watcher.Dialogs().empty());
+  ASSERT_EQ(Table()->rowCount(), 2);
+  const int row = RowOf(1);
+  EXPECT_EQ(Cell(row, ComicColumn), QStringLiteral("Other #2"));
+  EXPECT_EQ(Cell(row, PageColumn), QStringLiteral("7"));
+  EXPECT_EQ(Cell(row, MarkedColumn), Today());
+  EXPECT_EQ(Cell(row, DescriptionColumn), QStringLiteral("typed text"));
+  EXPECT_EQ(Cell(row, NotesColumn), QStringLiteral("stored note"));
+  EXPECT_EQ(Table()->currentRow(), row);
+  // The store holds the saved texts until Save writes the typed ones.
+  const Quorvanta::Bookmark* moved = Stored(1);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_STREQ(moved->GetPath(), "/new/Other 002.cbz");
+  EXPECT_EQ(moved->GetPage(), 7);
+  EXPECT_STREQ(moved->GetDescription(), "stored text");
+  EXPECT_NEAR(double(moved->GetCreated()), double(QDateTime::currentSecsSinceEpoch()), 5.0);
+  EXPECT_TRUE(Dirty());
+
+  readingPage = 0; // an unreadable comic
+  Click("toolButtonUpdate");
+  EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("No comic")});
+  EXPECT_EQ(Stored(1)->GetPage(), 7);
+}
+
+TEST_F(BookmarkViewContentTest, RemoveAsksAndRemovesExactlyTheSelectedRows) {
+  WriteStore({Mark(1, "/c/A 001.cbz", 1), Mark(2, "/c/B 001.cbz", 1), Mark(3, "/c/C 001.cbz", 1),
+              Mark(4, "/c/D 001.cbz", 1)});
+  NewPanel();
+  {
+    ModalDialogWatcher watcher;
+    Click("toolButtonRemove");
+    ASSERT_EQ(watcher.Dialogs().size(), 1u);
+    EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("None selected"));
+    EXPECT_EQ(watcher.Dialogs()[0].text, QStringLiteral("Select bookmark row(s) to remove."));
+  }
+  struct Case {
+    QMessageBox::StandardButton answer;
+    int rowsLeft;
+  } cases[] = {{QMessageBox::No, 4}, {QMessageBox::Yes, 1}};
+  for (const Case& c : cases) {
+    SelectMarks({1, 3, 4});
+    // A whole row selected counts once.
+    Table()->selectionModel()->select(Table()->model()->index(RowOf(3), NotesColumn),
+                                      QItemSelectionModel::Select);
+    ModalDialogWatcher watcher({c.answer});
+    Click("toolButtonRemove");
+    ASSERT_EQ(watcher.Dialogs().size(), 1u);
+    EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Confirm removal"));
+    EXPECT_EQ(watcher.Dialogs()[0].text,
+              QStringLiteral("Are you sure you want to remove 3 bookmark(s)?"));
+    EXPECT_EQ(Table()->rowCount(), c.rowsLeft);
+    EXPECT_EQ(Store().GetAll().size(), size_t(c.rowsLeft));
+    EXPECT_EQ(Dirty(), c.answer == QMessageBox::Yes);
+  }
+  EXPECT_EQ(Cell(0, ComicColumn), QStringLiteral("B #1"));
+  EXPECT_NE(Stored(2), nullptr);
+}
+
+TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
+  const QString comic = folder.filePath(QStringLiteral("Here 001.png"));
+  WriteImageFile(comic, 4, 4, "PNG");
+  WriteStore(
+      {Mark(1, "/c/A 001.cbz", 1), Mark(2, comic.toStdString(), 6), Mark(3, "/c/C 001.cbz", 1)});
+  NewPanel();
+  const auto click = [this](int row) {
+    const QRect cell = Table()->visualItemRect(Table()->item(row, ComicColumn));
+    Q_EMIT Table()->customContextMenuRequested(cell.center());
+  };
+  ModalDialogWatcher watcher({QMessageBox::No});
+  watcher.SetMenuChoice(QStringLiteral("Remove selected bookmark(s)"));
+  SelectMarks({1});
+  click(RowOf(3));
+  ASSERT_EQ(watcher.Menus().size(), 1u);
+  EXPECT_EQ(watcher.Menus()[0].actions,
+            (QStringList{"Open", "Comic information", "", "Remove selected bookmark(s)"}));
+  ASSERT_EQ(watcher.Dialogs().size(), 1u);
+  EXPECT_EQ(watcher.Dialogs()[0].text,
+            QStringLiteral("Are you sure you want to remove 2 bookmark(s)?"));
+
+  watcher.SetMenuChoice(QStringLiteral("Open"));
+  click(RowOf(2));
+  ASSERT_EQ(host.launches.size(), 1u);
+  EXPECT_EQ(host.launches[0], std::make_pair(comic.toStdString(), 5));
+
+  // Comic information first finds the comic: this one is gone, and No shows nothing.
+  watcher.Clear();
+  watcher.SetMenuChoice(QStringLiteral("Comic information"));
+  click(RowOf(1));
+  EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("File not found")});
+  EXPECT_EQ(host.launches.size(), 1u);
+
+  // Below the last row: no menu.
+  watcher.Clear();
+  const QRect last = Table()->visualItemRect(Table()->item(Table()->rowCount() - 1, ComicColumn));
+  Q_EMIT Table()->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 10));
+  EXPECT_TRUE(watcher.Menus().empty());
+}
+
+// The dirty flag (Save and Revert) after each command, and Open and Update by the selection.
+TEST_F(BookmarkViewContentTest, ButtonsFollowTheDirtyFlagAndTheSelection) {
+  WriteStore({Mark(1, "/c/A 001.cbz", 1, "a"), Mark(2, "/c/B 001.cbz", 1)});
+  NewPanel();
+  readingComic = QStringLiteral("/c/New 001.cbz");
+  readingPage = 1;
+  struct Selection {
+    std::vector<int> rows;
+    bool enabled;
+  } selections[] = {{{0}, true}, {{0, 1}, false}, {{}, false}};
+  for (const Selection& selection : selections) {
+    Table()->clearSelection();
+    for (int row : selection.rows)
+      Table()->selectionModel()->select(Table()->model()->index(row, ComicColumn),
+                                        QItemSelectionModel::Select);
+    EXPECT_EQ(Button("toolButtonOpen")->isEnabled(), selection.enabled);
+    EXPECT_EQ(Button("toolButtonUpdate")->isEnabled(), selection.enabled);
+  }
+  // Cells other than the Comic cell do not make a row selected.
+  Table()->selectionModel()->select(Table()->model()->index(0, NotesColumn),
+                                    QItemSelectionModel::ClearAndSelect);
+  EXPECT_FALSE(Button("toolButtonOpen")->isEnabled());
+
+  ModalDialogWatcher watcher({QMessageBox::Yes});
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    bool dirty;
+  } steps[] = {
+      {"typing into the top row", [&] { Table()->item(0, NotesColumn)->setText("x"); }, true},
+      {"save", [&] { Click("toolButtonSave"); }, false},
+      {"add", [&] { Click("toolButtonAdd"); }, true},
+      {"revert", [&] { Click("toolButtonRevert"); }, false},
+      {"remove",
+       [&] {
+         SelectMarks({2});
+         Click("toolButtonRemove");
+       },
+       true},
+      {"save again", [&] { Click("toolButtonSave"); }, false},
+      {"update",
+       [&] {
+         SelectMarks({1});
+         Click("toolButtonUpdate");
+       },
+       true},
+  };
+  EXPECT_FALSE(Dirty());
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(Dirty(), step.dirty) << step.name;
+  }
+  EXPECT_EQ(watcher.Titles(), (QStringList{"Confirm", "Confirm removal"}));
+}
+
+TEST_F(BookmarkViewContentTest, ColumnLayoutSurvivesHidingAndShowing) {
+  WriteStore({Mark(1, "/c/A 009.cbz", 9), Mark(2, "/c/B 010.cbz", 10)});
+  NewPanel();
+  QHeaderView* header = Table()->horizontalHeader();
+  header->resizeSection(NotesColumn, 123);
+  header->moveSection(header->visualIndex(NotesColumn), 1);
+  Table()->sortItems(PageColumn, Qt::DescendingOrder);
+  Table()->setColumnHidden(IdColumn, false); // a stored layout that shows the identifiers
+  panel->hide();
+
+  NewPanel();
+  header = Table()->horizontalHeader();
+  EXPECT_EQ(header->sectionSize(NotesColumn), 123);
+  EXPECT_EQ(header->visualIndex(NotesColumn), 1);
+  EXPECT_EQ(header->sortIndicatorSection(), PageColumn);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(Column(PageColumn), (QStringList{"9", "10"}));
+  EXPECT_TRUE(Table()->isColumnHidden(IdColumn));
+}
+
+TEST_F(BookmarkViewContentTest, RowsInSightFollowTheirWrappedText) {
+  WriteStore({Mark(1, "/c/A 001.cbz", 1), Mark(2, "/c/B 001.cbz", 1)});
+  NewPanel();
+  QApplication::processEvents(); // the pass after showing
+  const int single = Table()->rowHeight(1);
+  Table()->item(0, NotesColumn)->setText(QString(40, QLatin1Char(' ')).replace(" ", "word "));
+  EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > single; }));
+  const int wrapped = Table()->rowHeight(0);
+  Table()->setColumnWidth(NotesColumn, 120);
+  EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > wrapped; }));
+  Table()->item(0, NotesColumn)->setText(QStringLiteral("short"));
+  EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) == single; }));
+}
+
+// A text of megabytes (from a bookmark file made so) is kept whole, and a table holding it still
+// answers an edit at once: only the start of such a text is laid out.
+TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndDoNotStallEdits) {
+  const std::string huge = QStringLiteral("word ").repeated(800000).toStdString();
+  WriteStore({Mark(1, "/c/A 001.cbz", 1, huge.c_str(), huge.c_str()), Mark(2, "/c/B 001.cbz", 1)});
+  NewPanel();
+  QApplication::processEvents();
+  QElapsedTimer timer;
+  timer.start();
+  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("typed"));
+  QApplication::processEvents();
+  panel->repaint();
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_EQ(Cell(RowOf(1), DescriptionColumn).size(), qsizetype(huge.size()));
+  // Editing such a cell and leaving it keeps the whole text.
+  Table()->editItem(Table()->item(RowOf(1), NotesColumn));
+  auto* editor = Table()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().size(), qsizetype(huge.size()));
+  Table()->setCurrentCell(RowOf(2), ComicColumn);
+  QApplication::processEvents();
+  Click("toolButtonSave");
+  Configuration::Instance().ReloadBookmarks();
+  EXPECT_EQ(Stored(1)->GetDescription(), huge);
+  EXPECT_EQ(Stored(1)->GetNotes(), huge);
+}
+
+} // namespace
+} // namespace QuorvantaTest
