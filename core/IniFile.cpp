@@ -3,11 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
 #include <locale.h>
-#include <sys/stat.h>
 
 #include "core/ArgumentException.h"
 #include "core/AtomicFileWriter.h"
@@ -91,16 +89,9 @@ std::string FormatDouble(double value) {
 } // namespace
 
 IniFile::IniFile(const char* path) {
-  std::fstream stream;
-  OpenFileStream(stream, path, std::ios::in | std::ios::binary);
-  struct stat info {};
-  // A folder opens as a stream here but cannot be read as a file.
-  if (!stream.is_open() || stat(path, &info) != 0 || S_ISDIR(info.st_mode))
-    throw IOException("The file could not be opened for read.");
   std::string content;
-  char chunk[65536];
-  while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0)
-    content.append(chunk, static_cast<size_t>(stream.gcount()));
+  if (!ReadWholeFile(path, content))
+    throw IOException("The file could not be opened for read.");
   lines = SplitLines(content);
 }
 
