@@ -134,6 +134,8 @@ TEST_F(PersonalSettingsTest, TheCountSaysHowManyEntriesAreRead) {
       {"2000000000", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\n", "A=/a;B=/b;"},
       {"99999999999999999999", "Name00=X\nPath00=/x\nName1=B\nPath1=/b\n", "B=/b;"},
       {"2", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\nName9223372036854775807=Z\n", "A=/a;B=/b;"},
+      {"2147483647", "Name2147483646=b\nPath2147483646=/b\n", "b=/b;"},
+      {"2147483647", "Path2147483646=/b\nName0=A\nPath0=/a\nName2147483646=b\n", "A=/a;b=/b;"},
   };
   for (const Case& c : cases) {
     config.RestoreDefaults(true);
