@@ -1,7 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +260,30 @@ TEST_F(PersonalSettingsTest, AFileThatTurnedUnreadableIsKeptBeforeTheNextSave) {
   EXPECT_EQ(ReadFile(file), FirstStartFile);
   chmod(backup.c_str(), 0600);
   EXPECT_EQ(ReadFile(backup), original);
+}
+
+TEST_F(PersonalSettingsTest, AFifoInPlaceOfTheFileIsReportedMovedAsideAndReplaced) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  // Should the start wait on the FIFO, a writer set up after five seconds lets it go on.
+  std::atomic<bool> done = false, hung = false;
+  std::thread watchdog([&] {
+    for (int i = 0; i < 50 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) {
+      hung = true;
+      close(open(backup.c_str(), O_WRONLY | O_NONBLOCK));
+      close(open(file.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+  });
+  LoadPersonalSettings();
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(hung);
+  EXPECT_EQ(watcher.Titles(), QStringList{"Load"});
+  EXPECT_EQ(ReadFile(file), FirstStartFile);
+  struct stat kept {};
+  ASSERT_EQ(lstat(backup.c_str(), &kept), 0);
+  EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "moved aside, not copied";
 }
 
 TEST_F(PersonalSettingsTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
