@@ -264,15 +264,16 @@ TEST_F(PersonalSettingsTest, AFileThatTurnedUnreadableIsKeptBeforeTheNextSave) {
 
 TEST_F(PersonalSettingsTest, AFifoInPlaceOfTheFileIsReportedMovedAsideAndReplaced) {
   ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  // Should the start wait on the FIFO, a writer set up after five seconds lets it go on.
+  // Should the start wait on the FIFO, writers opened after five seconds let each wait end.
   std::atomic<bool> done = false, hung = false;
   std::thread watchdog([&] {
-    for (int i = 0; i < 50 && !done; ++i)
+    for (int i = 0; !done; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!done) {
-      hung = true;
-      close(open(backup.c_str(), O_WRONLY | O_NONBLOCK));
-      close(open(file.c_str(), O_WRONLY | O_NONBLOCK));
+      if (i >= 50) {
+        hung = true;
+        for (const std::string& path : {file, backup})
+          close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+      }
     }
   });
   LoadPersonalSettings();
