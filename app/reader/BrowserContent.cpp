@@ -1,5 +1,6 @@
 #include "app/reader/BrowserContent.h"
 
+#include <algorithm>
 #include <exception>
 #include <list>
 #include <memory>
@@ -120,6 +121,16 @@ void BrowserContent::MakeLabel(int page) {
   Enqueue(label, pages[page]);
 }
 
+void BrowserContent::PreferVisible() {
+  const QRect shown(QPoint(0, verticalScrollBar()->value()), viewport()->size());
+  const auto visible =
+      std::find_if(queue.begin(), queue.end(), [&](const ThumbnailRequest& request) {
+        return request.label && shown.intersects(request.label->geometry());
+      });
+  if (visible != queue.end())
+    std::rotate(queue.begin(), visible, std::next(visible));
+}
+
 bool BrowserContent::eventFilter(QObject* watched, QEvent* event) {
   if (watched == content && event->type() == QEvent::Resize && populated)
     UpdateLabels();
@@ -133,6 +144,7 @@ void BrowserContent::StartNextRead(bool readRunning) {
     queue.pop_front(); // the label was dropped while its read waited
   if (queue.empty())
     return;
+  PreferVisible();
   const int size = Configuration::Instance().GetThumbnailSize();
   const ThumbnailRequest& head = queue.front();
   auto* reader = new ComicImageReader(head.comicPath.c_str(), head.entryName.c_str(), size, size);

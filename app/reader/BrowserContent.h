@@ -5,12 +5,12 @@
 // One labelled square (DescribedPreviewLabel) per page, placed as a centred vertical box places
 // them. The pages are listed on the first Populate; labels exist only for the pages within
 // LabelsAround of the visible rows and are made and dropped as the strip scrolls, so a comic of
-// any length costs a few hundred labels. Thumbnails of the labels are read one after another, in
-// the order the labels were made, on worker threads (ComicImageReader, decoded at the thumbnail
-// size), never more than one reader at a time per strip; the read of a dropped label is skipped.
-// The page or page pair on screen is highlighted; a click on a thumbnail is reported with
-// PageSelected. Only listing the comic's entries happens on the GUI thread. Failures leave labels
-// empty. GUI thread only.
+// any length costs a few hundred labels. Thumbnails of the labels are read one after another,
+// visible labels first and otherwise in the order they were asked for, on worker threads
+// (ComicImageReader, decoded at the thumbnail size), never more than one reader at a time per
+// strip; the read of a dropped label is skipped. The page or page pair on screen is highlighted; a
+// click on a thumbnail is reported with PageSelected. Only listing the comic's entries happens on
+// the GUI thread. Failures leave labels empty. GUI thread only.
 
 #include <deque>
 #include <map>
@@ -76,6 +76,9 @@ private:
   // Makes the labels near the visible rows, drops the others and places them all.
   void UpdateLabels();
   void MakeLabel(int page);
+  // Moves the first waiting read of a label within the visible rows to the head of the queue
+  // (no read is running), so what the user looks at fills first; O(queue).
+  void PreferVisible();
 
   QWidget* content;
   std::map<int, DescribedPreviewLabel*> labels;

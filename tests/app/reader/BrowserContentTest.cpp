@@ -152,6 +152,7 @@ TEST_F(BrowserContentTest, ALongComicHasLabelsOnlyNearTheVisibleRowsPlacedAsABox
   EXPECT_TRUE(visible.contains(labels.at(2500)->geometry())) << "scrolled into view";
   ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return HasThumbnail(labels.at(2500)); }, 20000))
       << "the reads of dropped labels are skipped";
+  EXPECT_FALSE(HasThumbnail(labels.begin()->second)) << "visible labels are read first";
 
   strip.verticalScrollBar()->setValue(0);
   ASSERT_TRUE(labels.count(0));
