@@ -5,9 +5,9 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/make_shared.hpp>
 #include <pugixml.hpp>
-#include <sys/stat.h>
 
 #include "core/AtomicFileWriter.h"
+#include "core/FileUtilities.h"
 #include "core/Identifiers.h"
 #include "core/XmlDocumentRoot.h"
 #include "core/XmlFileWriteException.h"
@@ -100,17 +100,17 @@ struct Entry {
   }
 };
 
-// pugixml's file loading, except that a folder counts as a file that was not found: its stream
-// reports the largest size there is, which the load would try to allocate.
+// pugixml's loading of the file's content, read as a regular file without blocking
+// (ReadWholeFile); anything else (missing, a folder, a FIFO) counts as a file that was not found.
 pugi::xml_parse_result LoadFile(pugi::xml_document& document, const char* path) {
-  struct stat info {};
-  if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) {
     pugi::xml_parse_result notFound;
     notFound.status = pugi::status_file_not_found;
     notFound.offset = 0;
     return notFound;
   }
-  return document.load_file(path);
+  return document.load_buffer(content.data(), content.size());
 }
 
 } // namespace

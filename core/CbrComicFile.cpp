@@ -6,6 +6,8 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/ComicFormat.h"
 #include "core/FileException.h"
@@ -18,8 +20,14 @@ namespace {
 
 constexpr std::size_t readBlockSize = 64 * 1024;
 
+// Frees the reader, then closes the descriptor it read from (libarchive leaves that open).
 struct ArchiveFreer {
-  void operator()(archive* handle) const { archive_read_free(handle); }
+  int descriptor = -1;
+  void operator()(archive* handle) const {
+    archive_read_free(handle);
+    if (descriptor >= 0)
+      close(descriptor);
+  }
 };
 using ArchiveHandle = std::unique_ptr<archive, ArchiveFreer>;
 
@@ -27,12 +35,18 @@ using ArchiveHandle = std::unique_ptr<archive, ArchiveFreer>;
   throw FileException("The archive is corrupted.");
 }
 
-// Opens the archive by name with only the RAR and RAR5 readers. Call under a Utf8LocaleGuard.
+// Opens the archive, a regular file (OpenRegularFile), with only the RAR and RAR5 readers. Call
+// under a Utf8LocaleGuard.
 ArchiveHandle OpenArchive(const std::string& path) {
-  ArchiveHandle handle(archive_read_new());
+  const int descriptor = OpenRegularFile(path.c_str(), O_RDONLY);
+  if (descriptor < 0)
+    throw FileException("The archive could not be read.");
+  ArchiveHandle handle(archive_read_new(), ArchiveFreer{descriptor});
+  if (!handle)
+    close(descriptor);
   if (!handle || archive_read_support_format_rar(handle.get()) != ARCHIVE_OK ||
       archive_read_support_format_rar5(handle.get()) != ARCHIVE_OK ||
-      archive_read_open_filename(handle.get(), path.c_str(), readBlockSize) != ARCHIVE_OK)
+      archive_read_open_fd(handle.get(), descriptor, readBlockSize) != ARCHIVE_OK)
     throw FileException("The archive could not be read.");
   return handle;
 }

@@ -1,5 +1,11 @@
 #include "core/ComicFile.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <utf8.h>
+
 #include "core/ArgumentException.h"
 #include "core/CbrComicFile.h"
 #include "core/CbzComicFile.h"
@@ -15,8 +21,33 @@ namespace Quorvanta {
 
 namespace {
 
-bool PrecedesNoCase(const std::string& a, const std::string& b) {
-  return CompareNoCase(a, b) < 0;
+// The units CompareNoCase compares, ASCII letters folded: the UTF-16 form of a valid UTF-8 name,
+// otherwise its bytes, one unit each.
+std::u16string SortKey(const std::string& name) {
+  std::u16string key;
+  if (utf8::is_valid(name.begin(), name.end()))
+    key = Utf8ToWide(name);
+  else
+    for (const char byte : name)
+      key.push_back(static_cast<unsigned char>(byte));
+  for (char16_t& unit : key) {
+    if (unit >= u'A' && unit <= u'Z')
+      unit = static_cast<char16_t>(unit - u'A' + u'a');
+  }
+  return key;
+}
+
+// Stable: equal names keep the container's order.
+void SortNames(std::list<std::string>& names) {
+  std::vector<std::pair<std::u16string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names)
+    keyed.emplace_back(SortKey(name), std::move(name));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  names.clear();
+  for (auto& entry : keyed)
+    names.push_back(std::move(entry.second));
 }
 
 } // namespace
@@ -62,9 +93,8 @@ void ComicFile::Load() {
     else
       otherEntries.push_back(std::move(name));
   }
-  // std::list::sort is stable: equal names keep the container's order.
-  pages.sort(PrecedesNoCase);
-  otherEntries.sort(PrecedesNoCase);
+  SortNames(pages);
+  SortNames(otherEntries);
 }
 
 void ComicFile::ReadFirstPage(VByteArray& out) const {

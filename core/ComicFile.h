@@ -23,7 +23,10 @@ class ComicInfo;
 //
 // On top of that, Load sorts the entries into pages (image extensions), the ComicInfo entry (the
 // last name containing "comicinfo.xml", ASCII case folded) and the other entries. Pages and other
-// entries are in CompareNoCase order, stable. Container errors pass through unchanged.
+// entries are in CompareNoCase order, stable. A name that is not valid UTF-8 (an old code page such
+// as Shift-JIS) takes part with each of its bytes as one unit, so it sorts by its bytes and is
+// kept unchanged for reading. Each name is converted once: the sort costs O(n log n) comparisons
+// of ready keys. Container errors pass through unchanged.
 //
 // One object is used by one thread at a time; objects for the same path share nothing.
 class ComicFile {

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utf8.h>
 
 #include "core/FileException.h"
@@ -73,16 +74,51 @@ bool IsImageExtension(const std::string& extension) {
          imageExtensions.end();
 }
 
-void OpenFileStream(std::fstream& stream, const char* path, std::ios_base::openmode mode) {
-  stream.open(path, mode);
-  if (stream.is_open())
-    stream.clear();
-  else
-    stream.setstate(std::ios_base::failbit);
+int OpenRegularFile(const char* path, int flags) {
+  const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0)
+    return -1;
+  struct stat info {};
+  const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular || fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int error = regular ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
 }
 
 FILE* OpenFileUtf8(const char* path, const char* mode) {
-  return std::fopen(path, mode);
+  const std::string_view text(mode ? mode : "");
+  const bool both = text.find('+') != std::string_view::npos;
+  int flags = both ? O_RDWR : O_RDONLY;
+  if (text.starts_with('w'))
+    flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+  else if (text.starts_with('a'))
+    flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+  else if (!text.starts_with('r'))
+    return nullptr;
+  const int descriptor = OpenRegularFile(path, flags);
+  if (descriptor < 0)
+    return nullptr;
+  FILE* file = fdopen(descriptor, mode);
+  if (!file)
+    close(descriptor);
+  return file;
+}
+
+bool ReadWholeFile(const char* path, std::string& out) {
+  out.clear();
+  const std::unique_ptr<FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
+  if (!file)
+    return false;
+  char chunk[65536];
+  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+    out.append(chunk, read);
+  if (std::ferror(file.get()))
+    out.clear();
+  return !std::ferror(file.get());
 }
 
 void ReadFileContents(const char* path, VByteArray& out) {

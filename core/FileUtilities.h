@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <list>
 #include <string>
 #include <vector>
@@ -27,11 +26,18 @@ std::list<std::string> GetImageExtensions();
 // Whether `extension` (already lower case) is one of GetImageExtensions().
 bool IsImageExtension(const std::string& extension);
 
-// Opens `stream` on `path` with `mode`. On success the stream's state is cleared; on failure its
-// fail bit is set and it stays closed. Never throws.
-void OpenFileStream(std::fstream& stream, const char* path, std::ios_base::openmode mode);
-// fopen of `path` with a stdio mode such as "rb"; null when the file cannot be opened.
+// open(2) of `path` with `flags` that never waits (O_NONBLOCK: a FIFO, a device or a socket file
+// put in place of a file cannot hang the caller), then fstat: the descriptor, back in blocking
+// mode, when it names a regular file; otherwise -1 with errno set (EISDIR for a folder, EINVAL for
+// anything else that is not a regular file) and nothing left open. Close-on-exec.
+int OpenRegularFile(const char* path, int flags);
+// The stdio stream over OpenRegularFile for a mode such as "rb" ("r" reads, "w" creates or
+// truncates, "a" appends, "+" adds the other direction); null when the file cannot be opened or
+// is not a regular file.
 FILE* OpenFileUtf8(const char* path, const char* mode);
+// Replaces `out` with the whole content of the regular file at `path` (OpenFileUtf8); false,
+// with `out` empty, when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::string& out);
 // Replaces `out` with the whole content of the regular file at `path`. Throws FileException
 // "The file could not be opened." when it cannot be opened, is not a regular file or is larger
 // than MaxEntrySize; `out` is then empty.

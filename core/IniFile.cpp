@@ -3,11 +3,10 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
+#include <unordered_map>
 
 #include <locale.h>
-#include <sys/stat.h>
 
 #include "core/ArgumentException.h"
 #include "core/AtomicFileWriter.h"
@@ -91,16 +90,9 @@ std::string FormatDouble(double value) {
 } // namespace
 
 IniFile::IniFile(const char* path) {
-  std::fstream stream;
-  OpenFileStream(stream, path, std::ios::in | std::ios::binary);
-  struct stat info {};
-  // A folder opens as a stream here but cannot be read as a file.
-  if (!stream.is_open() || stat(path, &info) != 0 || S_ISDIR(info.st_mode))
-    throw IOException("The file could not be opened for read.");
   std::string content;
-  char chunk[65536];
-  while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0)
-    content.append(chunk, static_cast<size_t>(stream.gcount()));
+  if (!ReadWholeFile(path, content))
+    throw IOException("The file could not be opened for read.");
   lines = SplitLines(content);
 }
 
@@ -153,29 +145,43 @@ std::list<std::string> IniFile::GetKeys(const char* section) const {
 }
 
 void IniFile::SetValue(const char* section, const char* name, const char* value) {
+  SetValues(section, {{name, value}});
+}
+
+void IniFile::SetValues(const char* section,
+                        const std::vector<std::pair<std::string, std::string>>& pairs) {
   ValidateSection(section);
-  ValidateName(name);
-  const std::string pair = FormatPair(name, Escape(value));
-  auto sectionHeader = lines.end();
+  for (const auto& pair : pairs)
+    ValidateName(pair.first.c_str());
+  index.Drop();
+  // The first run of blocks of the section: its last header, whether another header follows it,
+  // and its pairs by name.
+  auto runHeader = lines.end();
+  bool headerFollows = false;
+  std::unordered_map<std::string, std::list<std::string>::iterator> runPairs;
   std::string_view header;
   std::string pairName, pairValue;
-  for (auto line = lines.begin(); line != lines.end(); ++line) {
+  for (auto line = lines.begin(); line != lines.end() && !headerFollows; ++line) {
     if (IsHeader(*line, header)) {
-      if (header == section) {
-        sectionHeader = line;
-      } else if (sectionHeader != lines.end()) {
-        lines.insert(std::next(sectionHeader), pair);
-        return;
-      }
-    } else if (sectionHeader != lines.end() && ParseLine(*line, pairName, pairValue) &&
-               pairName == name) {
-      *line = pair;
-      return;
+      if (header == section)
+        runHeader = line;
+      else
+        headerFollows = runHeader != lines.end();
+    } else if (runHeader != lines.end() && ParseLine(*line, pairName, pairValue)) {
+      runPairs.try_emplace(pairName, line);
     }
   }
-  if (sectionHeader == lines.end())
-    lines.push_back(FormatSection(section));
-  lines.push_back(pair);
+  for (const auto& [name, value] : pairs) {
+    const std::string pair = FormatPair(name.c_str(), Escape(value));
+    if (const auto found = runPairs.find(name); found != runPairs.end()) {
+      *found->second = pair;
+      continue;
+    }
+    if (runHeader == lines.end())
+      runHeader = lines.insert(lines.end(), FormatSection(section));
+    const auto at = headerFollows ? std::next(runHeader) : lines.end();
+    runPairs.emplace(name, lines.insert(at, pair));
+  }
 }
 
 void IniFile::SetInt(const char* section, const char* name, int value) {
@@ -192,13 +198,27 @@ void IniFile::SetUnsigned(const char* section, const char* name, std::uint32_t v
 
 void IniFile::RemoveValue(const char* section, const char* name) {
   const auto line = FindPair(section, name);
-  if (line != lines.end())
-    lines.erase(line);
+  if (line == lines.end())
+    return;
+  index.Drop();
+  lines.erase(line);
 }
 
 void IniFile::RemoveSection(const char* section) {
-  for (const std::string& name : GetKeys(section))
-    RemoveValue(section, name.c_str());
+  ValidateSection(section);
+  index.Drop();
+  bool inSection = false;
+  std::string_view header;
+  std::string name, value;
+  for (auto line = lines.begin(); line != lines.end();) {
+    if (IsHeader(*line, header))
+      inSection = header == section;
+    else if (inSection && ParseLine(*line, name, value)) {
+      line = lines.erase(line);
+      continue;
+    }
+    ++line;
+  }
 }
 
 void IniFile::ValidateSection(const char* section) {
@@ -250,27 +270,39 @@ std::string IniFile::Unescape(const std::string& value) {
 }
 
 std::string IniFile::FormatSection(const char* section) {
-  return "[" + std::string(section) + "]";
+  return std::string("[").append(section).append("]");
 }
 
 std::string IniFile::FormatPair(const char* name, const std::string& value) {
   return std::string(name) + "=" + value;
 }
 
-std::list<std::string>::const_iterator IniFile::FindPair(const char* section,
-                                                         const char* name) const {
+IniFile::Line IniFile::FindPair(const char* section, const char* name) const {
   ValidateSection(section);
   ValidateName(name);
-  bool inSection = false;
+  if (!index.built)
+    BuildIndex();
+  const auto found = index.first.find(IndexKey(section, name));
+  return found == index.first.end() ? lines.end() : found->second;
+}
+
+void IniFile::BuildIndex() const {
   std::string_view header;
-  std::string pairName, value;
+  bool inSection = false;
+  std::string name, value;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     if (IsHeader(*line, header))
-      inSection = header == section;
-    else if (inSection && ParseLine(*line, pairName, value) && pairName == name)
-      return line;
+      inSection = true;
+    else if (inSection && ParseLine(*line, name, value))
+      index.first.try_emplace(IndexKey(header, name), line);
   }
-  return lines.end();
+  index.built = true;
+}
+
+std::string IniFile::IndexKey(std::string_view section, std::string_view name) {
+  std::string key;
+  key.reserve(section.size() + name.size() + 1);
+  return key.append(section).append(1, '\0').append(name);
 }
 
 } // namespace Quorvanta

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Quorvanta {
 
@@ -23,8 +27,11 @@ namespace Quorvanta {
 // brackets."; a pair name holding "=" throws ArgumentException "The name cannot contain equal
 // sign.", before anything is read or changed.
 //
-// Every operation walks the lines from the first (the files hold a few dozen lines); there is no
-// index and no remembered path. One thread at a time.
+// Reading a pair costs O(1) on average: the first read after a change walks the lines once and
+// indexes the first pair of every (section, name); every change drops that index. Changes walk the
+// lines from the first; SetValues and RemoveSection do their whole work in one walk, so a file of
+// many thousand pairs is written in linear time. There is no remembered path. One thread at a
+// time.
 class IniFile {
 public:
   IniFile() = default;
@@ -52,6 +59,9 @@ public:
   // Six significant digits at most, no trailing zeros ("2", "1.5").
   void SetDouble(const char* section, const char* name, double value);
   void SetUnsigned(const char* section, const char* name, std::uint32_t value);
+  // The same as SetValue for each pair in turn, in one walk over the lines.
+  void SetValues(const char* section,
+                 const std::vector<std::pair<std::string, std::string>>& pairs);
 
   // Erases the line of the first pair called `name` in a block of `section`, if any.
   void RemoveValue(const char* section, const char* name);
@@ -68,10 +78,32 @@ private:
   static std::string FormatSection(const char* section);
   static std::string FormatPair(const char* name, const std::string& value);
 
+  using Line = std::list<std::string>::const_iterator;
+  // (section, name) -> its first pair line, built on demand. A copy or move starts empty, since
+  // its lines are other nodes.
+  struct PairIndex {
+    PairIndex() = default;
+    PairIndex(const PairIndex&) {}
+    PairIndex& operator=(const PairIndex&) {
+      Drop();
+      return *this;
+    }
+    void Drop() {
+      first.clear();
+      built = false;
+    }
+    std::unordered_map<std::string, Line> first;
+    bool built = false;
+  };
+
   // The first pair line called `name` in a block of `section`, or end().
-  std::list<std::string>::const_iterator FindPair(const char* section, const char* name) const;
+  Line FindPair(const char* section, const char* name) const;
+  // One walk: the first pair of every (section, name) into the index.
+  void BuildIndex() const;
+  static std::string IndexKey(std::string_view section, std::string_view name);
 
   std::list<std::string> lines;
+  mutable PairIndex index;
 };
 
 } // namespace Quorvanta

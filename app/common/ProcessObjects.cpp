@@ -1,8 +1,10 @@
 #include "app/common/ProcessObjects.h"
 
 #include <QEvent>
+#include <QImageReader>
 
 #include "app/common/GuiUtilities.h"
+#include "core/FileUtilities.h"
 #include "core/SeriesName.h"
 
 // Definition order is initialisation order within this unit; keep it as listed in the header.
@@ -13,3 +15,8 @@ QSettings PageRotationSettings(GetDataDirectory() + QStringLiteral("PageRotation
                                QSettings::IniFormat);
 const std::string ComicFileNamePattern = Quorvanta::SeriesName::Pattern;
 bool AppTranslationLoaded = false;
+const int PageDecodeLimitMiB = [] {
+  const int limit = static_cast<int>(Quorvanta::MaxEntrySize >> 20);
+  QImageReader::setAllocationLimit(limit);
+  return limit;
+}();

@@ -2,9 +2,9 @@
 
 // The process-wide objects made during static initialisation, before main runs, in this order:
 // ComicLaunchEventType, ComicInfoViewerWindows, LoadedTranslationPath, PageRotationSettings,
-// ComicFileNamePattern. Making the rotation store calls GetDataDirectory, so the application and
-// organisation names are set before main and every per-user settings store uses them.
-// AppTranslationLoaded is set by main. GUI thread only.
+// ComicFileNamePattern, PageDecodeLimitMiB. Making the rotation store calls GetDataDirectory, so
+// the application and organisation names are set before main and every per-user settings store uses
+// them. AppTranslationLoaded is set by main. GUI thread only.
 
 #include <string>
 
@@ -26,3 +26,6 @@ extern QSettings PageRotationSettings;
 extern const std::string ComicFileNamePattern;
 // Whether the program's translation file was loaded.
 extern bool AppTranslationLoaded;
+// The toolkit's image decode limit in MiB of pixels, set to the entry cap (MaxEntrySize), so a
+// 6000 × 9000 scan decodes.
+extern const int PageDecodeLimitMiB;

@@ -1,12 +1,15 @@
 #include "app/reader/BrowserContent.h"
 
+#include <algorithm>
 #include <exception>
+#include <list>
 #include <memory>
 
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOption>
-#include <QVBoxLayout>
 
 #include "app/common/GuiUtilities.h"
 #include "app/reader/DescribedPreviewLabel.h"
@@ -32,11 +35,8 @@ BrowserContent::BrowserContent(QWidget* parent)
   setFrameShadow(QFrame::Plain);
   setLineWidth(0);
 
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(5);
-  layout->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  content->adjustSize();
+  content->installEventFilter(this);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateLabels(); });
 
   Configuration& configuration = Configuration::Instance();
   ApplyBackgroundColor(configuration.GetBackcolor().c_str());
@@ -64,23 +64,9 @@ void BrowserContent::Populate() {
     const std::unique_ptr<Quorvanta::ComicFile> comic =
         Quorvanta::ComicFile::Create(comicPath.c_str());
     comic->Load();
-    const int size = Configuration::Instance().GetThumbnailSize();
-    int index = 0;
-    for (const std::string& entry : comic->GetPages()) {
-      auto* label = new DescribedPreviewLabel(this);
-      label->setFixedSize(size, size);
-      const std::string number = std::to_string(index + 1);
-      label->SetProperty("File", entry.c_str());
-      label->SetProperty("Page", std::to_string(index).c_str());
-      label->SetProperty("Text", number.c_str());
-      label->SetName(number);
-      connect(label, &DescribedPreviewLabel::Clicked, this, &BrowserContent::PreviewClicked);
-      content->layout()->addWidget(label);
-      labels[index] = label;
-      Enqueue(label, entry);
-      ++index;
-    }
-    content->adjustSize();
+    const std::list<std::string> names = comic->GetPages();
+    pages.assign(names.begin(), names.end());
+    UpdateLabels();
     StartNextRead(wasReading);
   } catch (const Quorvanta::VException&) {
     // A comic that cannot be listed keeps an empty strip and is not listed again.
@@ -89,9 +75,76 @@ void BrowserContent::Populate() {
   populated = true;
 }
 
+StripGeometry BrowserContent::Geometry() const {
+  return StripGeometry(static_cast<int>(pages.size()), thumbnailSize);
+}
+
+void BrowserContent::UpdateLabels() {
+  const StripGeometry geometry = Geometry();
+  content->setMinimumSize(thumbnailSize, geometry.ContentHeight());
+  const QSize area = content->size().expandedTo(content->minimumSize());
+  const int top = verticalScrollBar()->value();
+  const auto [first, last] =
+      geometry.PagesNear(top, top + viewport()->height(), area, LabelsAround);
+  for (auto label = labels.begin(); label != labels.end();) {
+    if (label->first >= first && label->first < last) {
+      ++label;
+      continue;
+    }
+    delete label->second;
+    label = labels.erase(label);
+  }
+  const bool wasReading = !queue.empty();
+  for (int page = first; page < last; ++page)
+    if (!labels.count(page))
+      MakeLabel(page);
+  for (const auto& [page, label] : labels)
+    label->setGeometry(geometry.Square(page, area));
+  StartNextRead(wasReading);
+}
+
+void BrowserContent::MakeLabel(int page) {
+  auto* label = new DescribedPreviewLabel(content);
+  label->setFixedSize(thumbnailSize, thumbnailSize);
+  const std::string number = std::to_string(page + 1);
+  label->SetProperty("File", pages[page].c_str());
+  label->SetProperty("Page", std::to_string(page).c_str());
+  label->SetProperty("Text", number.c_str());
+  label->SetName(number);
+  connect(label, &DescribedPreviewLabel::Clicked, this, &BrowserContent::PreviewClicked);
+  if (page == highlightedPages[0] || page == highlightedPages[1]) {
+    label->setStyleSheet(HighlightStyle);
+    (page == highlightedPages[0] ? firstHighlight : secondHighlight) = label;
+  }
+  label->show();
+  labels[page] = label;
+  Enqueue(label, pages[page]);
+}
+
+void BrowserContent::PreferVisible() {
+  const QRect shown(QPoint(0, verticalScrollBar()->value()), viewport()->size());
+  const auto visible =
+      std::find_if(queue.begin(), queue.end(), [&](const ThumbnailRequest& request) {
+        return request.label && shown.intersects(request.label->geometry());
+      });
+  if (visible != queue.end())
+    std::rotate(queue.begin(), visible, std::next(visible));
+}
+
+bool BrowserContent::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content && event->type() == QEvent::Resize && populated)
+    UpdateLabels();
+  return QScrollArea::eventFilter(watched, event);
+}
+
 void BrowserContent::StartNextRead(bool readRunning) {
-  if (readRunning || queue.empty())
+  if (readRunning)
     return;
+  while (!queue.empty() && !queue.front().label)
+    queue.pop_front(); // the label was dropped while its read waited
+  if (queue.empty())
+    return;
+  PreferVisible();
   const int size = Configuration::Instance().GetThumbnailSize();
   const ThumbnailRequest& head = queue.front();
   auto* reader = new ComicImageReader(head.comicPath.c_str(), head.entryName.c_str(), size, size);
@@ -140,6 +193,8 @@ void BrowserContent::SetCurrentPage(int page, bool twoPages) {
       label->setStyleSheet(QString());
   firstHighlight = nullptr;
   secondHighlight = nullptr;
+  highlightedPages[0] = page;
+  highlightedPages[1] = twoPages ? page + 1 : -1;
   if (const auto found = labels.find(page); found != labels.end()) {
     found->second->setStyleSheet(HighlightStyle);
     firstHighlight = found->second;
@@ -153,11 +208,18 @@ void BrowserContent::SetCurrentPage(int page, bool twoPages) {
   ScrollToHighlight();
 }
 
+// By page squares rather than labels, so a highlighted page far from the visible rows is reached
+// too (its label is made once the strip has scrolled there).
 void BrowserContent::ScrollToHighlight() {
-  for (DescribedPreviewLabel* label :
-       {firstHighlight.data(), secondHighlight.data(), firstHighlight.data()})
-    if (label)
-      ensureWidgetVisible(label, ScrollMargin, ScrollMargin);
+  const StripGeometry geometry = Geometry();
+  const QSize area = content->size().expandedTo(content->minimumSize());
+  const int margin = thumbnailSize / 2 + ScrollMargin;
+  for (const int page : {highlightedPages[0], highlightedPages[1], highlightedPages[0]}) {
+    if (page < 0 || page >= static_cast<int>(pages.size()))
+      continue;
+    const QPoint centre = geometry.Square(page, area).center();
+    ensureVisible(centre.x(), centre.y(), margin, margin);
+  }
 }
 
 void BrowserContent::ApplyBackgroundColor(const char* color) {
@@ -181,7 +243,7 @@ void BrowserContent::ApplyThumbnailSize(int size) {
     Enqueue(label, label->GetProperty("File"));
   }
   StartNextRead(wasReading);
-  adjustSize();
+  UpdateLabels();
   ScrollToHighlight();
 }
 

@@ -17,8 +17,8 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/reader/KeyCommands.h"
-#include "app/reader/MagnifierCache.h"
 #include "app/reader/MagnifierLayout.h"
+#include "app/reader/MagnifierSquare.h"
 #include "app/reader/PageFit.h"
 #include "app/reader/PageImagePool.h"
 #include "app/reader/PageLocation.h"
@@ -44,6 +44,12 @@ QString ComicFileName(const std::string& path) {
 const int DrawEventType = QEvent::registerEventType();
 const int AheadEventType = QEvent::registerEventType();
 
+// The page views alive in the process.
+int& LiveViews() {
+  static int count = 0;
+  return count;
+}
+
 void ShowImageError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, ComicView::tr("Image error"), text);
   box.exec();
@@ -56,13 +62,20 @@ ComicView::ComicView(QWidget* parent)
       pageSlots([this](int page) { return PageAvailable(page); },
                 [this](int page) { return DecodePage(page); }) {
   setScene(pageScene);
+  ++LiveViews();
   Configuration& configuration = Configuration::Instance();
   backgroundConnection = configuration.BackcolorChanged.connect([this](const char*) { Redraw(); });
   numberingConnection =
       configuration.PageNumberingChanged.connect([this] { GoToPage(CurrentPage()); });
 }
 
-ComicView::~ComicView() = default;
+// Page images of a closed view go back to the pool; with the last view the pool is emptied.
+ComicView::~ComicView() {
+  pageSlots.Clear();
+  pageScene->clear();
+  if (--LiveViews() == 0)
+    PageImagePool::Release();
+}
 
 void ComicView::SetComic(const char* comicPath, int page) {
   const Configuration& configuration = Configuration::Instance();
@@ -362,13 +375,11 @@ void ComicView::UpdateMagnifier(QPoint viewportPosition) {
     return;
   const QPixmap* source = first;
   QPointF point = scenePoint;
-  MagnifierCache::Slot slot = MagnifierCache::Left;
   if (scenePoint.x() >= first->width()) {
     if (!secondPageShown || !pageSlots.Second())
       return;
     source = pageSlots.Second();
     point.rx() -= first->width();
-    slot = MagnifierCache::Right;
   }
   const double factor = Configuration::Instance().GetMagnification();
   const MagnifierLayout layout(pageScene->sceneRect().height());
@@ -376,13 +387,12 @@ void ComicView::UpdateMagnifier(QPoint viewportPosition) {
     return;
   const double sourceWidth = source->width() * item->scale();
   const double sourceHeight = source->height() * item->scale();
-  const QPixmap& enlarged = MagnifierCache::Enlarged(
-      slot, *source,
-      QSize(static_cast<int>(sourceWidth * factor), static_cast<int>(sourceHeight * factor)));
-  if (enlarged.isNull())
+  const QSize enlarged(static_cast<int>(sourceWidth * factor),
+                       static_cast<int>(sourceHeight * factor));
+  if (enlarged.isEmpty())
     return;
-  const QPoint corner = layout.Corner(point, factor, enlarged.size());
-  QPixmap square = enlarged.copy(corner.x(), corner.y(), layout.Side(), layout.Side());
+  const QPoint corner = layout.Corner(point, factor, enlarged);
+  QPixmap square = MagnifierSquare::Render(*source, enlarged, corner, layout.Side());
   DrawMagnifierFrame(square);
   magnifierItem = pageScene->addPixmap(square);
   magnifierItem->setPos(

@@ -1,5 +1,6 @@
 #include "app/reader/PageImagePool.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@ constexpr std::size_t HugePage = std::size_t(2) << 20;
 // Buffers smaller than this come from the ordinary allocator.
 constexpr std::size_t MinPooledBytes = std::size_t(1) << 20;
 constexpr std::size_t MaxFreeBuffers = 4;
+// At most this many bytes are kept in released buffers: two 4000 × 8000 pages.
+constexpr std::size_t MaxFreeBytes = std::size_t(256) << 20;
 
 struct Buffer {
   uchar* data;
@@ -38,6 +41,7 @@ public:
       if (best != free.size()) {
         const Buffer found = free[best];
         free.erase(free.begin() + static_cast<std::ptrdiff_t>(best));
+        freeBytes -= found.capacity;
         return found;
       }
     }
@@ -48,27 +52,45 @@ public:
     return Buffer{data, data ? capacity : 0};
   }
 
+  // Keeps the buffer unless it alone is over the byte bound; the smallest kept buffers make room
+  // for it (large pages are the ones worth keeping).
   void Give(Buffer buffer) {
     std::lock_guard lock(mutex);
-    if (free.size() >= MaxFreeBuffers) {
-      // Drop the smallest; large pages are the ones worth keeping.
-      std::size_t smallest = 0;
-      for (std::size_t i = 1; i < free.size(); ++i)
-        if (free[i].capacity < free[smallest].capacity)
-          smallest = i;
-      if (free[smallest].capacity >= buffer.capacity) {
-        std::free(buffer.data);
-        return;
-      }
-      std::free(free[smallest].data);
-      free.erase(free.begin() + static_cast<std::ptrdiff_t>(smallest));
+    if (buffer.capacity > MaxFreeBytes) {
+      std::free(buffer.data);
+      return;
+    }
+    while (!free.empty() &&
+           (free.size() >= MaxFreeBuffers || freeBytes + buffer.capacity > MaxFreeBytes)) {
+      const auto smallest =
+          std::min_element(free.begin(), free.end(), [](const Buffer& a, const Buffer& b) {
+            return a.capacity < b.capacity;
+          });
+      freeBytes -= smallest->capacity;
+      std::free(smallest->data);
+      free.erase(smallest);
     }
     free.push_back(buffer);
+    freeBytes += buffer.capacity;
+  }
+
+  void Release() {
+    std::lock_guard lock(mutex);
+    for (const Buffer& buffer : free)
+      std::free(buffer.data);
+    free.clear();
+    freeBytes = 0;
+  }
+
+  std::size_t FreeBytes() {
+    std::lock_guard lock(mutex);
+    return freeBytes;
   }
 
 private:
   std::mutex mutex;
   std::vector<Buffer> free;
+  std::size_t freeBytes = 0;
 };
 
 BufferStore& Store() {
@@ -145,6 +167,15 @@ void TurnPixels(const QImage& source, QImage& target, int quarterTurns) {
 }
 
 } // namespace
+
+void PageImagePool::Release() {
+  Store().Release();
+  malloc_trim(0);
+}
+
+std::size_t PageImagePool::FreeBytes() {
+  return Store().FreeBytes();
+}
 
 QImage PageImagePool::Acquire(QSize size, QImage::Format format) {
   if (!IsPooledFormat(format) || size.isEmpty())

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -50,6 +54,10 @@ long long LibraryKeyIndex(const std::string& key) {
     return error == std::errc() && end == last && index >= 0 ? index : -1;
   }
   return -1;
+}
+
+[[noreturn]] void ThrowLibraryExists() {
+  throw Quorvanta::ComicLibraryAlreadyExistsException("The library already exists.");
 }
 
 } // namespace
@@ -139,7 +147,7 @@ void Configuration::AddLibrary(const char* name, const char* path) {
     // Names ignore ASCII case; root paths go through the program's one path equality.
     if (EqualNoCaseAscii(newName, existingName) ||
         Quorvanta::IsSamePath(path, library->GetRootPath()))
-      throw Quorvanta::ComicLibraryAlreadyExistsException("The library already exists.");
+      ThrowLibraryExists();
   }
   libraries[newName] = boost::make_shared<Quorvanta::ComicLibrary>(path);
 }
@@ -216,20 +224,30 @@ void Configuration::LoadFrom(Quorvanta::IniFile& file) {
   LoadSettings(file);
 }
 
+// Visits only the indices that have a key below the count, in index order, so a damaged count
+// costs nothing; duplicates are found through sets, so n libraries load in O(n log n).
 void Configuration::LoadLibraries(Quorvanta::IniFile& file) {
   int count = 0;
   file.GetInt(StateSection, "VLibraries", count);
-  // The count is bounded by the entries present, so a damaged count costs nothing.
-  long long present = 0;
+  std::set<long long> present;
   for (const std::string& key : file.GetKeys(LibrariesSection))
-    present = std::max(present, LibraryKeyIndex(key) + 1);
-  const long long n = std::min<long long>(count, present);
-  for (long long i = 0; i < n; ++i) {
+    if (const long long index = LibraryKeyIndex(key); index >= 0 && index < count)
+      present.insert(index);
+  // The same rule as AddLibrary's: names ignoring ASCII case, paths exactly (IsSamePath).
+  std::unordered_set<std::string> names, paths;
+  for (const auto& [name, library] : libraries) {
+    names.insert(Quorvanta::ToLowerAscii(name));
+    paths.insert(library->GetRootPath());
+  }
+  for (const long long i : present) {
     const std::string index = std::to_string(i);
     const std::string name = file.GetValue(LibrariesSection, ("Name" + index).c_str());
     const std::string path = file.GetValue(LibrariesSection, ("Path" + index).c_str());
-    if (!name.empty() && !path.empty())
-      AddLibrary(name.c_str(), path.c_str());
+    if (name.empty() || path.empty())
+      continue;
+    if (!names.insert(Quorvanta::ToLowerAscii(name)).second || !paths.insert(path).second)
+      ThrowLibraryExists();
+    libraries[name] = boost::make_shared<Quorvanta::ComicLibrary>(path.c_str());
   }
 }
 
@@ -273,12 +291,14 @@ void Configuration::LoadSettings(Quorvanta::IniFile& file) {
 void Configuration::SaveTo(Quorvanta::IniFile& file) const {
   file.RemoveSection(LibrariesSection);
   file.SetInt(StateSection, "VLibraries", static_cast<int>(libraries.size()));
-  int i = 0;
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(2 * libraries.size());
   for (const auto& [name, library] : libraries) {
-    const std::string index = std::to_string(i++);
-    file.SetValue(LibrariesSection, ("Name" + index).c_str(), name.c_str());
-    file.SetValue(LibrariesSection, ("Path" + index).c_str(), library->GetRootPath().c_str());
+    const std::string index = std::to_string(entries.size() / 2);
+    entries.emplace_back("Name" + index, name);
+    entries.emplace_back("Path" + index, library->GetRootPath());
   }
+  file.SetValues(LibrariesSection, entries);
   const auto setFlag = [&](const char* key, bool value) {
     file.SetUnsigned(StateSection, key, value ? 1u : 0u);
   };

@@ -6,9 +6,9 @@
 
 int GetPageRotation(const QString& comicKey, int page) {
   PageRotationSettings.beginGroup(comicKey.toLower());
-  const int rotation = PageRotationSettings.value(QString::number(page), 0).toInt();
+  const int stored = PageRotationSettings.value(QString::number(page), 0).toInt();
   PageRotationSettings.endGroup();
-  return rotation;
+  return (stored % 4 + 4) % 4;
 }
 
 void SetPageRotation(const QString& comicKey, int page, int rotation) {

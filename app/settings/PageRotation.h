@@ -7,7 +7,8 @@
 
 #include <QString>
 
-// The stored rotation of `page` of the comic named `comicKey` (its file name without folder).
+// The stored rotation of `page` of the comic named `comicKey` (its file name without folder),
+// taken modulo 4 into 0..3, so that any stored number can be turned further without overflow.
 int GetPageRotation(const QString& comicKey, int page);
 // Stores `rotation` for `page`; rotation 0 removes the page's key.
 void SetPageRotation(const QString& comicKey, int page, int rotation);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/common/GuiUtilities.h"
@@ -21,12 +22,12 @@ QString Translate(const char* text) {
 }
 
 // Keeps a settings file that did not load as "<name>.bak" before anything is written over it: a
-// copy, so that the save still keeps the file's other lines, or a rename when the file cannot be
-// read. False when neither worked.
+// copy of a regular file, so that the save still keeps the file's other lines, or a rename when
+// it cannot be read or is something else (a FIFO would block the copy). False when neither worked.
 bool KeepRejectedFile(const QString& path) {
   const QString backup = path + QStringLiteral(".bak");
   QFile::remove(backup);
-  return QFile::copy(path, backup) || QFile::rename(path, backup);
+  return (QFileInfo(path).isFile() && QFile::copy(path, backup)) || QFile::rename(path, backup);
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <utf8.h>
-
 #include "core/ArgumentException.h"
 #include "core/CbrComicFile.h"
 #include "core/CbzComicFile.h"
@@ -115,13 +113,29 @@ TEST(ComicFileTest, ReadComicInformationParsesOnlyANonEmptyEntry) {
             "The file is not loaded or contains no images.");
 }
 
-TEST(ComicFileTest, FailedLoadsLeaveTheListsEmptyOrThrowTheUtf8Error) {
+TEST(ComicFileTest, AFailedListingLeavesTheListsEmpty) {
   TempDir dir;
   const std::unique_ptr<ComicFile> comic = LoadedZip(dir.File("c.cbz"), {{"p.jpg", ""}});
   BuildRar4(dir.File("c.cbz"), {{"p.jpg", ""}});
   EXPECT_THROW(comic->Load(), FileException);
   EXPECT_EQ(comic->GetPageCount(), 0);
-  // Zip names are listed as stored, so a name that is not UTF-8 fails the page sort.
-  BuildZip(dir.File("c.cbz"), {{"a.jpg", ""}, {"b\xFF.jpg", ""}});
-  EXPECT_THROW(comic->Load(), utf8::exception);
+}
+
+// Names as an ordinary zip tool stores them in Shift-JIS: "表紙.jpg", "第1話/001.jpg", and one
+// whose second byte is "\\" in ASCII.
+TEST(ComicFileTest, NamesThatAreNotUtf8SortByTheirBytesAndReadByTheirOwnName) {
+  TempDir dir;
+  const std::string cover = "\x95\x5C\x8E\x86.jpg";
+  const std::string chapter = "\x91\xE6"
+                              "1\x98\x62/001.jpg";
+  const std::vector<ZipEntry> entries = {{cover, "cover"}, {"B.jpg", "B"},    {chapter, "chapter"},
+                                         {"a.jpg", "a"},   {"\x83Z.txt", ""}, {"A\xFF.jpg", "A"}};
+  const std::unique_ptr<ComicFile> comic = LoadedZip(dir.File("sjis.cbz"), entries);
+  EXPECT_EQ(comic->GetPages(), (Names{"a.jpg", "A\xFF.jpg", "B.jpg", chapter, cover}));
+  EXPECT_EQ(comic->GetOtherEntries(), (Names{"\x83Z.txt"}));
+  for (const ZipEntry& entry : entries) {
+    VByteArray bytes;
+    comic->ReadEntry(entry.name.c_str(), bytes);
+    EXPECT_EQ(std::string(bytes.Data(), bytes.Size()), entry.bytes) << entry.bytes;
+  }
 }

@@ -71,16 +71,40 @@ TEST(FileUtilitiesTest, OpenersTakeUtf8PathsAndReportFailureByResult) {
   std::fputs("hello", file);
   std::fclose(file);
   EXPECT_EQ(OpenFileUtf8(dir.File("missing").c_str(), "rb"), nullptr);
+  EXPECT_EQ(OpenFileUtf8(dir.Path().c_str(), "rb"), nullptr) << "a folder";
 
-  std::fstream stream;
-  stream.setstate(std::ios::badbit);
-  OpenFileStream(stream, path.c_str(), std::ios::in);
-  ASSERT_TRUE(stream.is_open());
-  EXPECT_TRUE(stream.good());
-  std::fstream missing;
-  OpenFileStream(missing, dir.File("no/such").c_str(), std::ios::in);
-  EXPECT_FALSE(missing.is_open());
-  EXPECT_TRUE(missing.fail());
+  std::string content;
+  ASSERT_TRUE(ReadWholeFile(path.c_str(), content));
+  EXPECT_EQ(content, "hello");
+  EXPECT_FALSE(ReadWholeFile(dir.File("no/such").c_str(), content));
+  EXPECT_TRUE(content.empty());
+}
+
+TEST(FileUtilitiesTest, OpenRegularFileRefusesWhatIsNotARegularFileAndLeavesNothingOpen) {
+  TempDir dir;
+  WriteFile(dir.File("page.png"), "x");
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const int regular = OpenRegularFile(dir.File("page.png").c_str(), O_RDONLY);
+  ASSERT_GE(regular, 0);
+  EXPECT_EQ(fcntl(regular, F_GETFL) & O_NONBLOCK, 0) << "blocking again";
+  EXPECT_NE(fcntl(regular, F_GETFD) & FD_CLOEXEC, 0);
+  close(regular);
+  const struct {
+    std::string path;
+    int error;
+  } refused[] = {{dir.File("fifo"), EINVAL},
+                 {dir.Path(), EISDIR},
+                 {"/dev/null", EINVAL},
+                 {dir.File("missing"), ENOENT}};
+  for (const auto& [path, error] : refused) {
+    errno = 0;
+    EXPECT_EQ(OpenRegularFile(path.c_str(), O_RDONLY), -1) << path;
+    EXPECT_EQ(errno, error) << path;
+  }
+  // Each refusal closed its descriptor: the next one opened is the lowest free number again.
+  const int probe = open("/dev/null", O_RDONLY);
+  close(probe);
+  EXPECT_EQ(OpenRegularFile(dir.File("page.png").c_str(), O_RDONLY), probe);
 }
 
 TEST(FileUtilitiesTest, ReadFileContentsReadsRegularFilesUpToTheCap) {

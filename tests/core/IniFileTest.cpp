@@ -6,6 +6,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ArgumentException.h"
 #include "core/IOException.h"
@@ -198,6 +200,39 @@ TEST(IniFileTest, EditsTouchOnlyTheFirstBlockOfTheirSection) {
     c.edit(file);
     EXPECT_EQ(Saved(dir, file), c.after);
   }
+}
+
+TEST(IniFileTest, SetValuesEqualsOneSetValuePerPair) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"x", "9"}, {"n", "1"}, {"m", " padded "}, {"n", "2"}, {"y", "a=b"}};
+  for (const char* before : {"", "[A]\nx=1\n[B]\n", "[B]\n[A]\n",
+                             "x=1\n[A]\n[A]\ny=2\n[B]\n[A]\nz=3\n", "[A]\nx=1\nx=2\n;c\n"}) {
+    SCOPED_TRACE(before);
+    TempDir dir;
+    IniFile one = Load(dir, before);
+    IniFile all = one;
+    for (const auto& [name, value] : pairs)
+      one.SetValue("A", name.c_str(), value.c_str());
+    all.SetValues("A", pairs);
+    EXPECT_EQ(Saved(dir, all), Saved(dir, one));
+  }
+}
+
+TEST(IniFileTest, ReadsFollowEveryChangeAndEveryCopy) {
+  TempDir dir;
+  IniFile file = Load(dir, "[A]\nx=1\n[B]\nx=2\n");
+  EXPECT_EQ(file.GetValue("A", "x"), "1");
+  file.SetValue("A", "x", "3");
+  EXPECT_EQ(file.GetValue("A", "x"), "3");
+  file.RemoveValue("A", "x");
+  EXPECT_EQ(file.GetValue("A", "x"), "");
+  file.SetValues("A", {{"y", "4"}});
+  EXPECT_EQ(file.GetValue("A", "y"), "4");
+  const IniFile copy = file;
+  file.RemoveSection("A");
+  EXPECT_EQ(file.GetValue("A", "y"), "");
+  EXPECT_EQ(copy.GetValue("A", "y"), "4") << "the copy reads its own lines";
+  EXPECT_EQ(copy.GetValue("B", "x"), "2");
 }
 
 // Values may hold "=" and are quoted where trimming or unquoting would change them.

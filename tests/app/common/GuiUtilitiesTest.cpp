@@ -132,11 +132,22 @@ TEST_F(PageRotationTest, StoredPerLowerCaseFileNameAndPage) {
   SetPageRotation("Comic.CBZ", 3, 1);
   SetPageRotation("Comic.CBZ", 4, -2);
   EXPECT_EQ(GetPageRotation("comic.cbz", 3), 1);
-  EXPECT_EQ(GetPageRotation("COMIC.cbz", 4), -2);
+  EXPECT_EQ(GetPageRotation("COMIC.cbz", 4), 2) << "-2 quarter turns are 2";
   EXPECT_EQ(GetPageRotation("Comic.CBZ", 5), 0);
   EXPECT_EQ(GetPageRotation("Other.cbz", 3), 0);
   EXPECT_EQ(PageRotationSettings.value("comic.cbz/3").toInt(), 1);
   EXPECT_EQ(PageRotationSettings.childGroups(), QStringList{"comic.cbz"});
+}
+
+TEST_F(PageRotationTest, AnyStoredNumberReadsModuloFour) {
+  const struct {
+    QString stored;
+    int read;
+  } cases[] = {{"2147483647", 3}, {"-2147483648", 0}, {"-1", 3}, {"5", 1}, {"4", 0}, {"x", 0}};
+  for (const auto& [stored, read] : cases) {
+    PageRotationSettings.setValue("comic.cbz/1", stored);
+    EXPECT_EQ(GetPageRotation("comic.cbz", 1), read) << stored.toStdString();
+  }
 }
 
 TEST_F(PageRotationTest, RotationZeroRemovesTheKey) {

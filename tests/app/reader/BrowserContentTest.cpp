@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "app/reader/BrowserContent.h"
@@ -147,6 +148,40 @@ TEST_F(BrowserContentTest, UndecodablePagesShowTheLabelsPlaceholder) {
     EXPECT_FALSE(HasThumbnail(strip.Labels().at(page))) << page;
     EXPECT_EQ(text(page), QStringLiteral("No Image")) << page;
   }
+}
+
+TEST_F(BrowserContentTest, ALongComicHasLabelsOnlyNearTheVisibleRowsPlacedAsABoxPlacesThem) {
+  BrowserContent strip;
+  strip.SetComicPath(BuildComic(dir, 3000).c_str());
+  strip.resize(190, 600);
+  strip.show();
+  const auto& labels = strip.Labels();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.begin()->first, 0);
+  EXPECT_LE(labels.size(), 4u + 1 + BrowserContent::LabelsAround) << "600 rows show 4 squares";
+  EXPECT_EQ(strip.widget()->height(), 3000 * 155 - 5);
+  for (const int page : {0, 1, 100})
+    EXPECT_EQ(labels.at(page)->geometry(), QRect(20, page * 155, 150, 150)) << page;
+
+  strip.SetCurrentPage(2500, true);
+  ASSERT_TRUE(labels.count(2500) && labels.count(2501));
+  EXPECT_FALSE(labels.count(0)) << "labels far above were dropped";
+  EXPECT_FALSE(labels.at(2500)->styleSheet().isEmpty());
+  EXPECT_FALSE(labels.at(2501)->styleSheet().isEmpty());
+  EXPECT_EQ(Caption(labels.at(2500)), "2501");
+  EXPECT_EQ(labels.at(2500)->GetProperty("File"), "page3500.jpg");
+  const QRect visible(QPoint(0, strip.verticalScrollBar()->value()), strip.viewport()->size());
+  EXPECT_TRUE(visible.contains(labels.at(2500)->geometry())) << "scrolled into view";
+  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return HasThumbnail(labels.at(2500)); }, 20000))
+      << "the reads of dropped labels are skipped";
+  EXPECT_FALSE(HasThumbnail(labels.begin()->second)) << "visible labels are read first";
+
+  strip.verticalScrollBar()->setValue(0);
+  ASSERT_TRUE(labels.count(0));
+  EXPECT_TRUE(labels.at(0)->styleSheet().isEmpty());
+  strip.SetCurrentPage(0, false);
+  EXPECT_FALSE(labels.at(0)->styleSheet().isEmpty()) << "highlighted when made again";
+  AllRead(strip);
 }
 
 TEST_F(BrowserContentTest, BackgroundColourRecoloursWithContrastingText) {

@@ -1,3 +1,6 @@
+#include <cstddef>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -40,6 +43,30 @@ TEST(PageImagePool, UndecodableAndOversizedBytesGiveNullPixmaps) {
   const char size[8] = {0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20};
   huge.replace(16, 8, QByteArray(size, 8));
   EXPECT_TRUE(PageImagePool::Decode(huge).isNull());
+}
+
+TEST(PageImagePool, KeepsAtMost256MiBOfReleasedBuffersAndReleasesThemAll) {
+  constexpr std::size_t MiB = std::size_t(1) << 20;
+  PageImagePool::Release();
+  {
+    // Three 100 MiB pages (never touched, so they cost address space only).
+    std::vector<QImage> pages;
+    for (int i = 0; i < 3; ++i)
+      pages.push_back(PageImagePool::Acquire(QSize(5120, 5120), QImage::Format_RGB32));
+    for (const QImage& page : pages)
+      ASSERT_FALSE(page.isNull());
+  }
+  EXPECT_EQ(PageImagePool::FreeBytes(), 200 * MiB) << "the third did not fit beside two";
+  { const QImage larger = PageImagePool::Acquire(QSize(9000, 8000), QImage::Format_RGB32); }
+  EXPECT_EQ(PageImagePool::FreeBytes(), 200 * MiB) << "a buffer over the bound alone is freed";
+  PageImagePool::Release();
+  EXPECT_EQ(PageImagePool::FreeBytes(), 0u);
+}
+
+TEST(PageImagePool, TheDecodeLimitIsTheEntryCap) {
+  EXPECT_EQ(QImageReader::allocationLimit(), 256);
+  EXPECT_LE(qint64(6000) * 9000 * 4, qint64(QImageReader::allocationLimit()) << 20)
+      << "a 6000 x 9000 scan fits";
 }
 
 TEST(PageImagePool, QuarterTurnsEqualTheToolkitsRotation) {

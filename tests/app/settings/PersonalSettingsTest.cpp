@@ -1,7 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,8 @@ TEST_F(PersonalSettingsTest, TheCountSaysHowManyEntriesAreRead) {
       {"2000000000", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\n", "A=/a;B=/b;"},
       {"99999999999999999999", "Name00=X\nPath00=/x\nName1=B\nPath1=/b\n", "B=/b;"},
       {"2", "Name0=A\nPath0=/a\nName1=B\nPath1=/b\nName9223372036854775807=Z\n", "A=/a;B=/b;"},
+      {"2147483647", "Name2147483646=b\nPath2147483646=/b\n", "b=/b;"},
+      {"2147483647", "Path2147483646=/b\nName0=A\nPath0=/a\nName2147483646=b\n", "A=/a;b=/b;"},
   };
   for (const Case& c : cases) {
     config.RestoreDefaults(true);
@@ -254,6 +260,31 @@ TEST_F(PersonalSettingsTest, AFileThatTurnedUnreadableIsKeptBeforeTheNextSave) {
   EXPECT_EQ(ReadFile(file), FirstStartFile);
   chmod(backup.c_str(), 0600);
   EXPECT_EQ(ReadFile(backup), original);
+}
+
+TEST_F(PersonalSettingsTest, AFifoInPlaceOfTheFileIsReportedMovedAsideAndReplaced) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  // Should the start wait on the FIFO, writers opened after five seconds let each wait end.
+  std::atomic<bool> done = false, hung = false;
+  std::thread watchdog([&] {
+    for (int i = 0; !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (i >= 50) {
+        hung = true;
+        for (const std::string& path : {file, backup})
+          close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+      }
+    }
+  });
+  LoadPersonalSettings();
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(hung);
+  EXPECT_EQ(watcher.Titles(), QStringList{"Load"});
+  EXPECT_EQ(ReadFile(file), FirstStartFile);
+  struct stat kept {};
+  ASSERT_EQ(lstat(backup.c_str(), &kept), 0);
+  EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "moved aside, not copied";
 }
 
 TEST_F(PersonalSettingsTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
