@@ -160,9 +160,7 @@ void ReportStrip(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_LOGGING_RULES", "default.debug=false");
+  QuorvantaTest::PrepareBenchmarkEnvironment();
   QApplication app(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "--idle") == 0)
     return IdleChild();

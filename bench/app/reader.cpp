@@ -39,6 +39,7 @@
 #include "app/settings/Configuration.h"
 #include "app/settings/PageRotation.h"
 #include "tests/support/core/ZipBuilder.h"
+#include "tests/support/gui/GuiTestSupport.h"
 
 namespace {
 
@@ -271,9 +272,7 @@ double RunChild(const std::vector<std::string>& arguments, QByteArray& output) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_LOGGING_RULES", "default.debug=false");
+  QuorvantaTest::PrepareBenchmarkEnvironment();
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--first-page") == 0)
     return FirstPageChild(argv[2]);

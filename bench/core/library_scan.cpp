@@ -15,10 +15,10 @@
 
 #include <boost/regex.hpp>
 
-#include "core/ComicLibrary.h"
 #include "core/SeriesName.h"
 #include "tests/support/core/BenchmarkPairs.h"
 #include "tests/support/core/GeneratedLibrary.h"
+#include "tests/support/core/LibraryScanBenchmarks.h"
 
 namespace {
 
@@ -32,19 +32,11 @@ QuorvantaTest::GeneratedLibrary& Files() {
 }
 
 void Refresh(benchmark::State& state) {
-  Quorvanta::ComicLibrary library(Files().Path().c_str());
-  for (auto _ : state) {
-    library.Refresh();
-    benchmark::DoNotOptimize(library.GetItemCount());
-  }
-  state.counters["comics"] = library.GetItemCount();
+  QuorvantaTest::BenchmarkRefresh(state, Files().Path());
 }
 
 void WalkFloor(benchmark::State& state) {
-  int files = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(files = QuorvantaTest::GeneratedLibrary::Walk(Files().Path()));
-  state.counters["comics"] = files;
+  QuorvantaTest::BenchmarkWalk(state, Files().Path());
 }
 
 void ConstructNames(benchmark::State& state) {

@@ -21,6 +21,10 @@ void WriteImageFile(const QString& path, int width, int height, const char* form
 // the toolkit's image allocation limit refuses it.
 QByteArray OversizedBmpHeader();
 
+// For a benchmark's main, before its QApplication: the offscreen platform unless one is chosen,
+// and no debug lines.
+void PrepareBenchmarkEnvironment();
+
 // Processes events until `condition` holds or `timeoutMs` passed; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
