@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/Platform.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/online/QuorvantaAppNotification.h"
 #include "app/settings/PersonalSettings.h"
@@ -19,6 +20,7 @@
 #include "core/AtomicFileWriter.h"
 
 int main(int argc, char** argv) {
+  TuneMemoryAllocator();
   SingleApplication app(argc, argv);
 
   const QString locale = QLocale::system().name();

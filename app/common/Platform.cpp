@@ -1,5 +1,7 @@
 #include "app/common/Platform.h"
 
+#include <malloc.h>
+
 #include <QtGlobal>
 
 int OsVersionCode() {
@@ -9,4 +11,8 @@ int OsVersionCode() {
 QString ProgramFilesDirectory() {
   const QString fromEnvironment = qEnvironmentVariable("PROGRAMFILES");
   return fromEnvironment.isEmpty() ? QStringLiteral("/opt") : fromEnvironment;
+}
+
+void TuneMemoryAllocator() {
+  mallopt(M_MXFAST, 0);
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include "app/common/Platform.h"
 #include "app/settings/Configuration.h"
 #include "panels/libraries/LibraryViewContent.h"
 #include "tests/support/core/BenchmarkPairs.h"
@@ -51,6 +52,7 @@ void RebuildTrees(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+  TuneMemoryAllocator(); // as the program does
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   Files();
