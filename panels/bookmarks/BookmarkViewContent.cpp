@@ -4,11 +4,9 @@
 #include <array>
 #include <exception>
 #include <set>
-#include <stdexcept>
 
 #include <QDateTime>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,6 +14,7 @@
 #include <QTableWidgetItem>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/RunMessageBox.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
@@ -71,9 +70,7 @@ QString IdText(const boost::uuids::uuid& identifier) {
 // A modal box with plain text; true when the user pressed Yes.
 bool ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
              QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
-  QMessageBox box(icon, title, text, buttons, parent);
-  box.setTextFormat(Qt::PlainText);
-  return box.exec() == QMessageBox::Yes;
+  return RunMessageBox(parent, icon, title, text, buttons, Qt::PlainText) == QMessageBox::Yes;
 }
 
 bool Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
@@ -418,10 +415,7 @@ void BookmarkViewContent::ImportClicked() {
                              tr("Do you want to overwrite any pre-existing bookmarks?"));
   Quorvanta::BookmarkCollection imported;
   try {
-    // Only a regular file: reading a pipe or a device could wait forever.
-    if (!QFileInfo(path).isFile())
-      throw std::runtime_error("not a regular file");
-    imported.Load(path.toUtf8().constData());
+    imported.Load(path.toUtf8().constData()); // refuses a pipe or device without reading it
   } catch (const std::exception&) {
     ShowBox(this, QMessageBox::Critical, tr("Failed"), tr("Failed to read the bookmark file."));
     return;

@@ -11,6 +11,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/Platform.h"
+#include "app/common/RunMessageBox.h"
 #include "app/launch/ComicHost.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
@@ -25,9 +26,7 @@ QString Translate(const char* text) {
 bool Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton accept,
          Qt::TextFormat format = Qt::PlainText) {
-  QMessageBox box(icon, title, text, buttons);
-  box.setTextFormat(format);
-  return box.exec() == accept;
+  return RunMessageBox(nullptr, icon, title, text, buttons, format) == accept;
 }
 
 void StoreEditorPath(const QString& path) {

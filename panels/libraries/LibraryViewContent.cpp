@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "app/common/GuiUtilities.h"
+#include "app/common/RunMessageBox.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
@@ -52,10 +54,6 @@ QString PathOf(const QTreeWidgetItem* item) {
 
 QByteArray LibraryNameOf(const QTreeWidgetItem* item) {
   return item->data(1, Qt::UserRole).toByteArray();
-}
-
-QString ToText(const std::string& utf8) {
-  return QString::fromStdString(utf8);
 }
 
 // Appends `item` as the last top-level item of `tree` and expands it.
@@ -188,8 +186,8 @@ void LibraryViewContent::LoadLibrary(const std::string& name) {
 }
 
 void LibraryViewContent::OfferRemoval(const std::string& name) {
-  const QString text =
-      tr("The library '%1' could not be read. \n\nDo you want to remove it?\n").arg(ToText(name));
+  const QString text = tr("The library '%1' could not be read. \n\nDo you want to remove it?\n")
+                           .arg(FromStdString(name));
   if (ShowBox(QMessageBox::Warning, tr("Library"), text, QMessageBox::Yes | QMessageBox::No,
               QMessageBox::NoButton, Qt::PlainText, Qt::Dialog) != QMessageBox::Yes)
     return;
@@ -212,7 +210,7 @@ QTreeWidgetItem* LibraryViewContent::FindTopLevelItem(QTreeWidget* tree, const Q
 QTreeWidgetItem* LibraryViewContent::CreateLibraryItem(const std::string& name) const {
   auto* item = new QTreeWidgetItem();
   item->setData(1, Qt::UserRole, QByteArray::fromStdString(name));
-  item->setText(0, ToText(name));
+  item->setText(0, FromStdString(name));
   item->setIcon(0, libraryIcon);
   item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Library));
   return item;
@@ -222,8 +220,8 @@ QTreeWidgetItem* LibraryViewContent::CreateFolderItem(QTreeWidgetItem* parent,
                                                       const std::string& name,
                                                       const std::string& path) const {
   auto* item = new QTreeWidgetItem(parent);
-  item->setData(1, Qt::UserRole, ToText(path));
-  item->setText(0, ToText(name));
+  item->setData(1, Qt::UserRole, FromStdString(path));
+  item->setText(0, FromStdString(name));
   item->setIcon(0, folderIcon);
   item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Folder));
   return item;
@@ -236,8 +234,8 @@ QTreeWidgetItem* LibraryViewContent::CreateComicItem(QTreeWidgetItem* parent,
     return nullptr;
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
   item->setData(2, Qt::UserRole, format);
-  item->setData(1, Qt::UserRole, ToText(path));
-  item->setText(0, ToText(text));
+  item->setData(1, Qt::UserRole, FromStdString(path));
+  item->setText(0, FromStdString(text));
   item->setIcon(0, comicIcons[format]);
   item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Comic));
   return item;
@@ -586,9 +584,10 @@ QString LibraryViewContent::NextComicPath(QString path, bool* found) {
   bool inLibrary = false;
   const Quorvanta::SeriesName name(path.toUtf8().constData());
   QString next =
-      FindNextInTree(ui->treeWidgetList, ToText(name.GetDisplayName()), path, &inLibrary);
+      FindNextInTree(ui->treeWidgetList, FromStdString(name.GetDisplayName()), path, &inLibrary);
   if (inLibrary && next.isEmpty())
-    next = FindNextInTree(ui->treeWidgetLibraries, ToText(name.GetFileName()), path, &inLibrary);
+    next = FindNextInTree(ui->treeWidgetLibraries, FromStdString(name.GetFileName()), path,
+                          &inLibrary);
   if (found)
     *found = inLibrary;
   return next;
@@ -624,9 +623,5 @@ QMessageBox::StandardButton LibraryViewContent::ShowBox(QMessageBox::Icon icon,
                                                         QMessageBox::StandardButton defaultButton,
                                                         Qt::TextFormat format,
                                                         Qt::WindowFlags flags) {
-  QMessageBox box(icon, title, text, buttons, this, flags);
-  box.setTextFormat(format);
-  if (defaultButton != QMessageBox::NoButton)
-    box.setDefaultButton(defaultButton);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  return RunMessageBox(this, icon, title, text, buttons, format, defaultButton, flags);
 }
