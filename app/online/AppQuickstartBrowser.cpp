@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/InertResource.h"
 #include "app/common/RichTextLimits.h"
 #include "app/online/HttpGetClient.h"
 #include "app/online/OnlineEndpoints.h"
@@ -127,13 +128,11 @@ void AppQuickstartBrowser::SetNews(bool ok, const QString& news) {
   setHtml(page.replace(NewsPlaceholder, fill, Qt::CaseSensitive));
 }
 
-QVariant AppQuickstartBrowser::loadResource(int, const QUrl& name) {
+QVariant AppQuickstartBrowser::loadResource(int type, const QUrl& name) {
   const QString path = ResourcePath(name);
-  if (path.isEmpty())
-    return QVariant(QByteArray());
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QVariant(QByteArray());
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    return InertResource(type);
   return file.readAll();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// A text edit for outside markup that loads nothing its markup names: every image is a
-// transparent pixel and every other resource (style sheets, backgrounds) is empty, so no local
+// A text edit for outside markup that loads nothing its markup names (InertResource), so no local
 // file is read and nothing blocks on a special file. The toolkit would otherwise read such names
-// as local files, and its image handler would try the name as a file once more.
+// as local files.
 
 #include <QTextEdit>
 #include <QUrl>

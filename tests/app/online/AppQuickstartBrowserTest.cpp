@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -148,11 +150,16 @@ TEST_F(AppQuickstartBrowserTest, LoadsOnlyCompiledInResources) {
   server.SetReplies({Reply::Ok("<img src=\"" + localUrl.toEncoded() + "\"><img src=\"" +
                                local.toUtf8() + "\"><img src=\"http://127.0.0.1:1/x.png\">")});
   auto browser = AnsweredBrowser();
+  browser->document()->documentLayout()->documentSize(); // lays out, images included
   for (const QUrl& url : {localUrl, QUrl(local), QUrl("http://127.0.0.1:1/x.png")}) {
-    EXPECT_EQ(browser->loadResource(QTextDocument::ImageResource, url), QVariant(QByteArray()))
+    // A transparent pixel, not the 8 x 8 file: an empty answer made the toolkit load it itself.
+    EXPECT_EQ(
+        qvariant_cast<QPixmap>(browser->document()->resource(QTextDocument::ImageResource, url))
+            .size(),
+        QSize(1, 1))
         << url.toString().toStdString();
-    EXPECT_TRUE(
-        browser->document()->resource(QTextDocument::ImageResource, url).toByteArray().isEmpty());
+    EXPECT_EQ(browser->loadResource(QTextDocument::StyleSheetResource, url),
+              QVariant(QByteArray()));
   }
   for (const QUrl& logo : {QUrl(":/ComicDesktop/Resources/TolvenexComicsLogoSmall.png"),
                            QUrl("qrc:/ComicDesktop/Resources/TolvenexComicsLogoSmall.png")})
