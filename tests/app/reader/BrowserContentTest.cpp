@@ -41,7 +41,7 @@ protected:
   void TearDown() override { Configuration::Instance().RestoreDefaults(false); }
 
   bool AllRead(BrowserContent& strip) {
-    return QuorvantaTest::WaitFor([&] { return strip.PendingReads() == 0; }, 20000);
+    return QuorvantaTest::WaitFor([&] { return strip.PendingReads() == 0; });
   }
 
   QuorvantaTest::TempDir dir;
@@ -172,7 +172,7 @@ TEST_F(BrowserContentTest, ALongComicHasLabelsOnlyNearTheVisibleRowsPlacedAsABox
   EXPECT_EQ(labels.at(2500)->GetProperty("File"), "page3500.jpg");
   const QRect visible(QPoint(0, strip.verticalScrollBar()->value()), strip.viewport()->size());
   EXPECT_TRUE(visible.contains(labels.at(2500)->geometry())) << "scrolled into view";
-  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return HasThumbnail(labels.at(2500)); }, 20000))
+  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return HasThumbnail(labels.at(2500)); }))
       << "the reads of dropped labels are skipped";
   EXPECT_FALSE(HasThumbnail(labels.begin()->second)) << "visible labels are read first";
 
