@@ -149,7 +149,7 @@ void AddZip64EndRecords(const std::string& path) {
 
 TEST(CbzComicFileTest, EntriesAreFoundBehindZip64EndRecordsWithPlainFields) {
   // The second first name makes the first central header exactly as long as the zip64 records.
-  for (const std::string first : {std::string("a.jpg"), std::string(26, 'f') + ".jpg"}) {
+  for (const std::string& first : {std::string("a.jpg"), std::string(26, 'f') + ".jpg"}) {
     SCOPED_TRACE(first);
     TempDir dir;
     const std::string path = dir.File("comic.cbz");
