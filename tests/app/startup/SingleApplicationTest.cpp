@@ -116,7 +116,9 @@ public:
     return false;
   }
 
-  QTemporaryDir root{QDir::tempPath() + QStringLiteral("/quorvanta-single-XXXXXX")};
+  // Right below /tmp rather than in the private temporary folder of the test: the path of the
+  // socket in it must stay within the 108 bytes a socket address holds.
+  QTemporaryDir root{QStringLiteral("/tmp/quorvanta-single-XXXXXX")};
   Runtime runtime;
 };
 
@@ -572,8 +574,8 @@ TEST_F(SingleApplicationTest, FirstStartRemovesTheTemporaryFilesOfKilledSaves) {
   const QString live = data + QStringLiteral(".Quorvanta.ini.%1-0.tmp").arg(getpid());
   ASSERT_TRUE(WriteBytes(stale, "[half"));
   ASSERT_TRUE(WriteBytes(live, "[busy"));
-  FirstInstance first(machine);
-  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  FirstInstance first(machine, {}, {QStringLiteral("page.png")});
+  ASSERT_TRUE(first.WaitForOutput(PageShown)) << first.Collect().toStdString(); // after the removal
   EXPECT_FALSE(QFile::exists(stale));
   EXPECT_TRUE(QFile::exists(live));
 }
