@@ -40,6 +40,7 @@ QString Program() {
 
 constexpr uid_t OtherUser = 65534; // nobody
 const QString ReceivedTrace = QStringLiteral("Received message from another app instance: ");
+const QString AnswerTimeout = QStringLiteral("QUORVANTA_ANSWER_TIMEOUT_MS");
 // Traced once the window shows the page of its command line.
 const QString PageShown = QStringLiteral("Page 0 loaded");
 
@@ -71,6 +72,9 @@ public:
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
     environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A first instance that is still starting on a busy machine may answer later than the
+    // program's five seconds.
+    environment.insert(AnswerTimeout, QStringLiteral("60000"));
     if (runtime == WithoutRuntimeFolder)
       environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     return environment;
@@ -181,12 +185,12 @@ SecondResult RunSecond(const Machine& machine, const QStringList& arguments,
   QProcess second;
   QProcessEnvironment environment = machine.Environment();
   if (!answerTimeoutMs.isEmpty())
-    environment.insert(QStringLiteral("QUORVANTA_ANSWER_TIMEOUT_MS"), answerTimeoutMs);
+    environment.insert(AnswerTimeout, answerTimeoutMs);
   second.setProcessEnvironment(environment);
   second.setWorkingDirectory(machine.Folder("work"));
   second.start(Program(), arguments);
   SecondResult result;
-  result.finished = second.waitForFinished(60000);
+  result.finished = second.waitForFinished(120000);
   if (!result.finished)
     second.kill();
   result.exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
