@@ -112,7 +112,7 @@ TEST(CbzComicFileTest, ArchivesWithZip64RecordsAreReadThroughMinizipsWalk) {
   const std::string path = dir.File("many.cbz");
   std::vector<ZipEntry> entries(65537);
   for (std::size_t i = 0; i < entries.size(); ++i)
-    entries[i].name = "p" + std::to_string(i) + ".jpg";
+    entries[i].name = std::to_string(i).insert(0, 1, 'p').append(".jpg");
   entries.back().bytes = "last";
   BuildZip(path, entries);
   const CbzComicFile comic(path.c_str());
