@@ -25,6 +25,15 @@ QByteArray OversizedBmpHeader();
 // and no debug lines.
 void PrepareBenchmarkEnvironment();
 
+// A row of the page-move tables: from page `start`, `move` should report `page` once through the
+// tab's PageChanged, or nothing at all when `page` is -1.
+struct PageMove {
+  const char* cause;
+  int start;
+  std::function<void()> move;
+  int page;
+};
+
 // Processes events until `condition` holds or `timeoutMs` passed; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
