@@ -82,7 +82,7 @@ void ComicViewWidget::GoToPage(int page) {
 }
 
 bool ComicViewWidget::RunCommand(KeyAction action) {
-  // Inside a member, so the commands reach the tab's own operations.
+  // Defined in a member, so the entries may call the tab's private operations.
   static const std::map<KeyAction, void (*)(ComicViewWidget&)> commands = {
       {KeyAction::FullScreen, [](ComicViewWidget& tab) { tab.ToggleFullScreen(); }},
       {KeyAction::PageForward, [](ComicViewWidget& tab) { tab.View()->NextPage(); }},
@@ -108,7 +108,7 @@ bool ComicViewWidget::RunCommand(KeyAction action) {
 
 bool ComicViewWidget::eventFilter(QObject* watched, QEvent* event) {
   // The type first: the view's own destruction sends events here too.
-  if (event->type() != QEvent::KeyPress || !detachedView || watched != detachedView)
+  if (event->type() != QEvent::KeyPress || watched != detachedView)
     return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   return RunCommand(key.key() == Qt::Key_Escape ? KeyAction::FullScreen : KeyEventToAction(key));
