@@ -326,15 +326,16 @@ void LibraryViewContent::BuildContextMenus() {
     return built;
   };
   QAction* const separator = nullptr;
-  libraryMenu = menu(
-      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
+  // A library or folder and the empty area offer the same commands.
+  const std::initializer_list<QAction*> libraryActions = {
+      ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries};
+  libraryMenu = menu(libraryActions);
+  emptyAreaMenu = menu(libraryActions);
   comicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName, ui->action_ComicInformation,
                     separator, ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
                     ui->action_RefreshLibraries});
   searchComicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName,
                           ui->action_ComicInformation, separator, ui->action_RefreshLibraries});
-  emptyAreaMenu = menu(
-      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
 }
 
 QMenu* LibraryViewContent::MenuFor(QTreeWidgetItem* item) const {
@@ -515,12 +516,10 @@ void LibraryViewContent::BuildSearchList() {
   ui->lblProcessing->show();
   ProcessPendingEvents();
   try {
-    Configuration& configuration = Configuration::Instance();
     Quorvanta::ComicLibrary::ItemList comics;
-    for (const auto& entry : configuration.GetLibraries())
-      if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str()))
-        comics.insert(comics.end(), library->GetItemsByName().begin(),
-                      library->GetItemsByName().end());
+    for (const auto& [name, library] : Configuration::Instance().GetLibraryObjects())
+      comics.insert(comics.end(), library->GetItemsByName().begin(),
+                    library->GetItemsByName().end());
     std::sort(comics.begin(), comics.end(),
               [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
     QList<QTreeWidgetItem*> items;
@@ -559,15 +558,11 @@ void LibraryViewContent::Export() {
                                  "the comic?"),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 
-    Configuration& configuration = Configuration::Instance();
     std::map<std::string, std::vector<std::string>> groups;
-    for (const auto& entry : configuration.GetLibraries()) {
-      const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str());
-      if (!library)
-        continue;
+    for (const auto& [libraryName, library] : Configuration::Instance().GetLibraryObjects()) {
       for (const auto& comic : library->GetItemsByName()) {
         const Quorvanta::SeriesName& name = comic->GetName();
-        groups[entry.first].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
+        groups[libraryName].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
                                                  : name.GetDisplayName());
       }
     }
