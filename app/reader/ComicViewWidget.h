@@ -47,9 +47,6 @@ public:
   void SetViewType(Quorvanta::ImageView view);
   void ShowFullScreen();
 
-  // The settings key of a comic's page memory.
-  static QString PageMemoryKey(const std::string& comicPath);
-
 Q_SIGNALS:
   void PageChanged(int page, bool secondVisible);
   // One or two pages are now shown (or asked for again); the page itself did not change, so the

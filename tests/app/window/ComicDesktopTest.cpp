@@ -40,6 +40,7 @@
 #include "app/reader/ComicViewWidget.h"
 #include "app/reader/DescribedPreviewLabel.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/ComicDesktop.h"
 #include "app/window/RecentComicMenu.h"
@@ -488,7 +489,7 @@ TEST_F(ComicDesktopTest, SwitchingBetweenOneAndTwoPagesRefreshesStatusAndStrip) 
     return pages;
   };
   QSignalSpy pageChanges(parts.Current(), &ComicViewWidget::PageChanged);
-  const QString memory = ComicViewWidget::PageMemoryKey(comic.toStdString());
+  const QString memory = PerUserKeys::PageMemory(comic.toStdString()).name;
   QSettings().remove(memory);
 
   PressOnFocus(*window, Qt::Key_2, Qt::ControlModifier);
@@ -730,7 +731,7 @@ TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
   QuorvantaTest::WaitFor([&] { return false; }, 200);
   EXPECT_EQ(parts.CurrentPage(), 20);
   EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
-  EXPECT_EQ(QSettings().value(ComicViewWidget::PageMemoryKey(comic.toStdString())).toInt(), 20);
+  EXPECT_EQ(QSettings().value(PerUserKeys::PageMemory(comic.toStdString()).name).toInt(), 20);
   EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("Page ")).join(' ').toStdString(),
             "Page 20 loaded with rotation 0. Page 21 loaded with rotation 0.");
   const auto items = parts.Current()->findChild<ComicView*>()->scene()->items();
