@@ -120,6 +120,8 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
 LibraryViewContent::~LibraryViewContent() = default;
 
 void LibraryViewContent::hideEvent(QHideEvent* event) {
+  // The saved state holds the sizes last set, not those shown; the designed layout sets none.
+  ui->splitter->setSizes(ui->splitter->sizes());
   QSettings settings;
   PerUserKeys::LibrarySplitter.Write(settings, ui->splitter->saveState());
   PerUserKeys::LibraryViewType.Write(settings, ui->cboViewType->currentIndex());
