@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ui_ComicDesktop.h"
 
@@ -30,11 +31,12 @@
 #include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/Options.h"
-#include "app/startup/SingleApplication.h"
 #include "app/settings/PerUserKeys.h"
+#include "app/startup/SingleApplication.h"
 #include "app/widgets/ComicDockWidget.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/AboutView.h"
+#include "app/window/FrameFit.h"
 #include "app/window/ModalBoxKeeper.h"
 #include "app/window/RecentComicMenu.h"
 #include "core/ComicFile.h"
@@ -223,6 +225,20 @@ void ComicDesktop::FitFirstGeometry() {
   const QRect available = screen()->availableGeometry();
   setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                                   size().boundedTo(available.size()), available));
+}
+
+void ComicDesktop::KeepFrameOnScreen() {
+  if (frameKeptOnScreen || !windowHandle()->isExposed())
+    return;
+  frameKeptOnScreen = true;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    return;
+  const QRect frame = frameGeometry();
+  const QRect fitted = FitFrame(frame, screen()->availableGeometry());
+  if (fitted == frame)
+    return;
+  resize(size() - (frame.size() - fitted.size()));
+  move(fitted.topLeft()); // a window's position is that of its frame
 }
 
 ComicViewWidget* ComicDesktop::CurrentComicView() const {
@@ -534,6 +550,8 @@ void ComicDesktop::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle())
+    KeepFrameOnScreen();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
       !ui->tabWidget->isAncestorOf(static_cast<QWidget*>(watched)))
     return false;

@@ -107,6 +107,9 @@ private:
   void RestoreLayout();
   // The designed size, bounded by the screen's available area and placed inside it.
   void FitFirstGeometry();
+  // Moves, and shrinks when needed, the window so that its whole frame lies inside the screen's
+  // available area. Runs once, when the window is first exposed: only then is the frame known.
+  void KeepFrameOnScreen();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   void RunKeyCommand(KeyAction action);
@@ -123,6 +126,7 @@ private:
   QLabel* localeLabel = nullptr;
   UpdateButton* updateButton = nullptr;
   RecentComicMenu* recentMenu = nullptr;
+  bool frameKeptOnScreen = false;
   // Launch events and recent-menu picks; one open box at a time.
   LaunchQueue launches{[this](const std::string& path, int page) { OpenComic(path, page); }};
 };

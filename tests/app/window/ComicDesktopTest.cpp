@@ -221,6 +221,22 @@ TEST_F(ComicDesktopTest, ActionIconsAreSquareDrawingsThatReadAtSmallSizes) {
   }
 }
 
+// A window stored with its bottom below the screen's edge (as the toolkit's restore left a first
+// window pushed down below its title bar) comes back with all of its frame on the screen.
+TEST_F(ComicDesktopTest, RestoredWindowThatNoLongerFitsComesBackInside) {
+  QRect available;
+  {
+    auto window = NewWindow();
+    available = window->screen()->availableGeometry();
+    window->setGeometry(available.translated(0, 20));
+    window->close();
+  }
+  auto window = NewWindow();
+  const auto inside = [&] { return available.contains(window->frameGeometry()); };
+  EXPECT_TRUE(QuorvantaTest::WaitFor(inside)) << window->frameGeometry().y() << " "
+                                              << window->frameGeometry().bottom();
+}
+
 TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
   {
     auto window = NewWindow();
