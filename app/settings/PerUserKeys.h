@@ -2,7 +2,8 @@
 
 // Every key of the per-user settings store (QSettings("Tolvenex", "Quorvanta")) that the window,
 // the reader and the panels keep, each with its type and the value read when it is missing. The
-// texts are those of the files users already have: a changed text loses what they stored.
+// texts are those of the files users already have: a changed text loses what they stored. (The
+// store notice keeps its two keys in app/online, which may include nothing of this folder.)
 
 #include <string>
 
