@@ -127,7 +127,7 @@ TEST_F(ComicViewWidgetTest, EveryPageChangeIsReportedOnceAndOnlyThen) {
   for (const auto& m : moves) {
     SCOPED_TRACE(m.cause);
     tab.GoToPage(m.start);
-    QSettings("Tolvenex", "Quorvanta").remove(ComicViewWidget::PageMemoryKey(path));
+    QSettings("Tolvenex", "Quorvanta").remove(PerUserKeys::PageMemory(path).name);
     reports.clear();
     changes.clear();
     m.move();
