@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include <QSettings>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/UserSettings.h"
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/settings/PageRotation.h"
@@ -13,8 +13,7 @@
 using Quorvanta::ImageView;
 
 ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
-    : QWidget(parent), comicPath(path ? path : ""), ui(std::make_unique<Ui::ComicViewer>()),
-      pageMemory("Tolvenex", "Quorvanta") {
+    : QWidget(parent), comicPath(path ? path : ""), ui(std::make_unique<Ui::ComicViewer>()) {
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 

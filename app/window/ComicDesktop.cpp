@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QToolButton>
 
@@ -20,6 +19,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/online/HomePage.h"
@@ -208,7 +208,7 @@ void ComicDesktop::ConnectCommands() {
 }
 
 void ComicDesktop::RestoreLayout() {
-  QSettings settings;
+  UserSettings settings;
   restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray(), 0);
   if (!restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray()))
     FitFirstGeometry();
@@ -430,7 +430,7 @@ QWidget* ComicDesktop::HostWindow() {
 }
 
 void ComicDesktop::OpenTriggered() {
-  QSettings settings;
+  UserSettings settings;
   const QString folder = settings.value(QStringLiteral("Desktop/OpenDirectory")).toString();
   const QString file = QFileDialog::getOpenFileName(
       this, tr("Open Comic"), folder,
@@ -601,7 +601,7 @@ void ComicDesktop::RunKeyCommand(KeyAction action) {
 
 void ComicDesktop::closeEvent(QCloseEvent* event) {
   {
-    QSettings settings;
+    UserSettings settings;
     settings.setValue(QStringLiteral("MainWindow/State"), saveState(0));
     settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
     settings.setValue(QStringLiteral("MainWindow/MenuFull"), ui->action_Collapse->isVisible());
@@ -625,7 +625,7 @@ void ComicDesktop::SaveLastSession() {
         index = static_cast<int>(paths.size());
     }
   }
-  QSettings settings;
+  UserSettings settings;
   settings.setValue(QStringLiteral("LastSessionComics"), paths);
   settings.setValue(QStringLiteral("LastSessionIndex"), index);
 }
@@ -633,7 +633,7 @@ void ComicDesktop::SaveLastSession() {
 void ComicDesktop::RestoreLastSession() {
   if (!Configuration::Instance().GetReopenSession())
     return;
-  QSettings settings;
+  UserSettings settings;
   const QStringList paths = settings.value(QStringLiteral("LastSessionComics")).toStringList();
   const int index = settings.value(QStringLiteral("LastSessionIndex"), 0).toInt();
   for (const QString& path : paths)

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
 
@@ -21,7 +21,7 @@ QString MenuText(QString text) {
 } // namespace
 
 RecentComicMenu::RecentComicMenu(QWidget* parent) : QMenu(parent) {
-  recent = QSettings().value(RecentKey).toStringList();
+  recent = UserSettings().value(RecentKey).toStringList();
   Rebuild();
   showFullPathConnection =
       Configuration::Instance().ShowFullPathChanged.connect([this](bool) { Rebuild(); });
@@ -72,5 +72,5 @@ void RecentComicMenu::Triggered(QString map) {
 }
 
 void RecentComicMenu::Store() const {
-  QSettings().setValue(RecentKey, recent);
+  UserSettings().setValue(RecentKey, recent);
 }

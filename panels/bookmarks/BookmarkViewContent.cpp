@@ -10,11 +10,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTableWidgetItem>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
@@ -257,7 +257,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
   QTableWidget* table = ui->tableWidgetMarks;
   QHeaderView* header = table->horizontalHeader();
-  const QByteArray state = QSettings().value(QLatin1String(TableStateKey)).toByteArray();
+  const QByteArray state = UserSettings().value(QLatin1String(TableStateKey)).toByteArray();
   if (!state.isEmpty() && header->restoreState(state)) {
     table->hideColumn(IdColumn);
     table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -266,7 +266,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 }
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
-  QSettings().setValue(QLatin1String(TableStateKey),
+  UserSettings().setValue(QLatin1String(TableStateKey),
                        ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }

@@ -13,13 +13,13 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
-#include <QSettings>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
@@ -115,7 +115,7 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
   ui->treeWidgetRecent->hide();
   ui->treeWidgetSearch->hide();
 
-  const QSettings settings;
+  const UserSettings settings;
   ui->splitter->restoreState(settings.value(SplitFactorKey).toByteArray());
   ui->cboViewType->setCurrentIndex(settings.value(ViewTypeKey, 0).toInt());
 }
@@ -123,7 +123,7 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
 LibraryViewContent::~LibraryViewContent() = default;
 
 void LibraryViewContent::hideEvent(QHideEvent* event) {
-  QSettings settings;
+  UserSettings settings;
   settings.setValue(SplitFactorKey, ui->splitter->saveState());
   settings.setValue(ViewTypeKey, ui->cboViewType->currentIndex());
   QFrame::hideEvent(event);
@@ -302,7 +302,7 @@ void LibraryViewContent::ComicSelectionChanged() {
   const QList<QTreeWidgetItem*> selected = tree->selectedItems();
   if (selected.size() == 1 && IsKind(selected.front(), TreeItemKind::Comic)) {
     const QString path = PathOf(selected.front());
-    qDebug() << "Selection changed to: " << path;
+    qDebug().nospace().noquote() << "Selection changed to: " << path;
     ui->labelPreview->SetImage(path.toUtf8().constData(), nullptr);
     ui->toolButtonViewMetaData->setEnabled(true);
     return;
@@ -401,7 +401,7 @@ void LibraryViewContent::Refresh() {
 void LibraryViewContent::AddLibrary() {
   QString folder, name;
   for (;;) {
-    QSettings settings;
+    UserSettings settings;
     folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"),
                                                settings.value(LibraryDirectoryKey).toString(),
                                                QFileDialog::ShowDirsOnly);
@@ -541,7 +541,7 @@ void LibraryViewContent::RenewSearchList() {
 
 void LibraryViewContent::Export() {
   try {
-    QSettings settings;
+    UserSettings settings;
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Export Comic List"), settings.value(ExportDirectoryKey).toString(),
         QStringLiteral("Text Files (*.txt)"), nullptr, QFileDialog::Options());

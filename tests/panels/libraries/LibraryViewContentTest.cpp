@@ -33,6 +33,7 @@
 #include "app/widgets/PreviewLabel.h"
 #include "panels/libraries/LibraryViewContent.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 #include "tests/support/gui/RecordingComicHost.h"
 
@@ -225,6 +226,7 @@ TEST_F(LibraryViewContentTest, PreviewFollowsASingleSelectedComic) {
   EXPECT_EQ(preview->text(), QStringLiteral("No Preview"));
   EXPECT_FALSE(information->isEnabled());
 
+  QuorvantaTest::MessageRecorder traces;
   Select(files, QStringLiteral("Cover 001"));
   EXPECT_TRUE(information->isEnabled());
   ASSERT_TRUE(WaitFor([&] { return !preview->pixmap().isNull(); }));
@@ -232,6 +234,10 @@ TEST_F(LibraryViewContentTest, PreviewFollowsASingleSelectedComic) {
   // A folder chosen while the cover is still being read keeps "No Preview".
   files->clearSelection();
   EXPECT_EQ(preview->text(), QStringLiteral("No Preview"));
+  EXPECT_EQ(traces.MessagesStartingWith(QStringLiteral("Selection changed to")),
+            (QStringList{QStringLiteral("Selection changed to: ") +
+                             root.filePath(QStringLiteral("Lib/Cover 001.png")),
+                         QStringLiteral("Selection changed to non-file")}));
   Select(files, QStringLiteral("Cover 001"));
   Select(files, QStringLiteral("Sub"));
   EXPECT_FALSE(information->isEnabled());
