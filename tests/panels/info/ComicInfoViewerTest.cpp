@@ -293,11 +293,14 @@ TEST_F(ComicInfoViewerTest, WebBecomesALinkOnlyForHttpAndHttps) {
       {"javascript:alert(1)", "javascript:alert(1)", ""},
       {"file:///etc/passwd", "file:///etc/passwd", ""},
       {"&lt;img src=file:///etc/passwd&gt;", "<img src=file:///etc/passwd>", ""},
-      {"http://a.example/\"&gt;&lt;img src=x&gt;", "http://a.example/\"><img src=x>", ""},
       {"https:///no-host", "https:///no-host", ""},
       {"ftp://a.example/x", "ftp://a.example/x", ""},
+      {"https://a b.example/", "https://a b.example/", ""},
       {"HTTP://A.example/p?q=1&amp;r='2'", "", "http://a.example/p?q=1&r='2'"},
       {" https://a.example/%22x%22 ", "", "https://a.example/%22x%22"},
+      {"https://example.org/a b", "", "https://example.org/a%20b"},
+      {"https://example.org/search?q=a|b", "", "https://example.org/search?q=a%7Cb"},
+      {"http://a.example/\"&gt;&lt;img src=x&gt;", "", "http://a.example/%22%3E%3Cimg%20src=x%3E"},
   };
   for (const Case& c : cases) {
     const QString path = Comic(QStringLiteral("web.cbz"), Info(Element("Web", c.web)));
