@@ -26,6 +26,7 @@
 
 #include "app/common/ProcessObjects.h"
 #include "app/settings/Configuration.h"
+#include "core/ComicFile.h"
 #include "panels/info/ComicInfoViewer.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -216,6 +217,51 @@ TEST_F(ComicInfoViewerTest, StatusSaysWhyNothingOrSomethingFailed) {
                   .contains(", offset"));
 }
 
+TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsWhatWasWritten) {
+  struct Case {
+    std::string children;
+    QString status;
+    QString title, series; // the fields as the failed load leaves them
+  } cases[] = {
+      {Element("Title", "Dawn") + Element("Series", "Caf\xe9"), "Failed to load - Invalid UTF-8",
+       "Dawn", ""},
+      {Element("Title", "Dawn") + Element("Series", "Cut \xe2\x82"),
+       "Failed to load - Not enough space", "Dawn", ""},
+      {Element("Title", "Dawn") + Element("Series", "Dusk") + Element("Summary", "\xff"),
+       "Failed to load - Invalid UTF-8", "Dawn", "Dusk"},
+      {Element("Title", "Dawn") + Element("Web", "https://a.example/\xc0\xaf"),
+       "Failed to load - Invalid UTF-8", "Dawn", ""},
+      {Element("Title", "Caf\xc3\xa9"), "Loaded", "Caf\u00e9", ""},
+  };
+  for (const Case& c : cases) {
+    const QString path = Comic(QStringLiteral("text.cbz"), Info(c.children));
+    ComicInfoViewer* viewer = Show(path);
+    EXPECT_EQ(Status(viewer), c.status) << c.children;
+    EXPECT_EQ(Text(viewer, "lineEditTitle"), c.title) << c.children;
+    EXPECT_EQ(Text(viewer, "lineEditSeries"), c.series) << c.children;
+    EXPECT_FALSE(Text(viewer, "labelFileSize").isEmpty()) << c.children;
+    delete viewer;
+  }
+}
+
+TEST_F(ComicInfoViewerTest, ComicInformationOverSixteenMebibytesIsAFailedRead) {
+  for (const std::int64_t size : {Quorvanta::MaxComicInfoSize, Quorvanta::MaxComicInfoSize + 1}) {
+    const std::string head = "<ComicInfo><Title>Dawn</Title><Notes>";
+    const std::string tail = "</Notes></ComicInfo>";
+    const std::string document =
+        head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+    const QString path = Path(QStringLiteral("big.cbz"));
+    QuorvantaTest::BuildZip(
+        path.toStdString(),
+        {{"page01.png", Page()}, {"ComicInfo.xml", document, QuorvantaTest::ZipMethod::Deflated}});
+    ComicInfoViewer* viewer = Show(path);
+    const bool refused = size > Quorvanta::MaxComicInfoSize;
+    EXPECT_EQ(Status(viewer), refused ? "Failed to load - The file could not be read." : "Loaded");
+    EXPECT_EQ(Text(viewer, "lineEditTitle"), refused ? "" : "Dawn");
+    delete viewer;
+  }
+}
+
 TEST_F(ComicInfoViewerTest, RefreshAfterTheFileWentKeepsThePreviousFields) {
   const QString path = Comic(QStringLiteral("Gone.cbz"), Info(Element("Title", "Before")));
   ComicInfoViewer* viewer = Show(path);
@@ -387,7 +433,8 @@ TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenWithinASecond) {
                                    .repeated(20)
                                    .toStdString())),
        "Loaded"},
-      {"binary bytes", Info(Element("Title", binary) + Element("Summary", binary)), "Loaded"},
+      {"binary bytes", Info(Element("Title", binary) + Element("Summary", binary)),
+       "Failed to load - Invalid UTF-8"},
       {"binary document", binary, "Failed to load - "},
   };
   for (const Case& c : cases) {
