@@ -94,7 +94,8 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->hideColumn(IdColumn);
   table->sortByColumn(ComicColumn, Qt::AscendingOrder);
-  table->setItemDelegate(new BoundedTextDelegate(table));
+  delegate = new BoundedTextDelegate(table);
+  table->setItemDelegate(delegate);
   rowSizer = new VisibleRowSizer(table);
   ConnectSignals();
   contextMenu = new QMenu(this);
@@ -106,6 +107,12 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
 }
 
 BookmarkViewContent::~BookmarkViewContent() = default;
+
+void BookmarkViewContent::CommitOpenEditor() {
+  const QTableWidget* table = ui->tableWidgetMarks;
+  if (QWidget* editor = table->indexWidget(table->currentIndex()))
+    delegate->CommitAndClose(editor);
+}
 
 void BookmarkViewContent::ConnectSignals() {
   const std::pair<QToolButton*, void (BookmarkViewContent::*)()> buttons[] = {
@@ -267,7 +274,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
   UserSettings().setValue(QLatin1String(TableStateKey),
-                       ui->tableWidgetMarks->horizontalHeader()->saveState());
+                          ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
 
@@ -297,6 +304,7 @@ void BookmarkViewContent::AddBookmarkClicked() {
 }
 
 void BookmarkViewContent::UpdateClicked() {
+  CommitOpenEditor();
   QString comic;
   int page = -1;
   if (!RequestActiveComic(comic, page))
@@ -367,6 +375,7 @@ void BookmarkViewContent::TableContextMenuRequested(QPoint point) {
 // ---- Files ----------------------------------------------------------------------------------
 
 void BookmarkViewContent::SaveClicked() {
+  CommitOpenEditor();
   try {
     Quorvanta::BookmarkCollection& store = Store();
     const QTableWidget* table = ui->tableWidgetMarks;
@@ -384,6 +393,7 @@ void BookmarkViewContent::SaveClicked() {
 }
 
 void BookmarkViewContent::RevertClicked() {
+  CommitOpenEditor();
   if (!Ask(this, QMessageBox::Question, tr("Confirm"),
            tr("Are you sure you want to revert? You will lose any pending changes.")))
     return;
@@ -392,6 +402,7 @@ void BookmarkViewContent::RevertClicked() {
 }
 
 void BookmarkViewContent::ExportClicked() {
+  CommitOpenEditor();
   const QString path =
       QFileDialog::getSaveFileName(this, tr("Save bookmarks"), QString(), tr("Bookmarks (*.xml)"));
   if (path.isEmpty())
@@ -407,6 +418,7 @@ void BookmarkViewContent::ExportClicked() {
 }
 
 void BookmarkViewContent::ImportClicked() {
+  CommitOpenEditor();
   const QString path = QFileDialog::getOpenFileName(this, tr("Append bookmarks"), QString(),
                                                     tr("Bookmarks (*.xml)"));
   if (path.isEmpty())
@@ -494,6 +506,7 @@ void BookmarkViewContent::ShowRowInformation(int row) {
 }
 
 void BookmarkViewContent::PromptSaveChanges() {
+  CommitOpenEditor();
   while (dirty && Ask(this, QMessageBox::Question, tr("Changes pending"),
                       tr("There are unsaved bookmark changes. Save the changes?")))
     SaveClicked();
