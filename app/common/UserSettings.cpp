@@ -7,14 +7,17 @@
 
 namespace {
 
-// The organisation name, after the store's files were checked.
+// The organisation name, after the files the toolkit reads for the store and for its own file and
+// colour dialogs ("QtProject.conf") were checked.
 QString CheckedOrganization() {
   const QString organization = QCoreApplication::organizationName();
   const QString folder =
       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/');
-  CheckedSettingsFile(folder + organization + QLatin1Char('/') +
-                      QCoreApplication::applicationName() + QStringLiteral(".conf"));
-  CheckedSettingsFile(folder + organization + QStringLiteral(".conf"));
+  for (const QString& name :
+       {organization + QLatin1Char('/') + QCoreApplication::applicationName() +
+            QStringLiteral(".conf"),
+        organization + QStringLiteral(".conf"), QStringLiteral("QtProject.conf")})
+    CheckedSettingsFile(folder + name);
   return organization;
 }
 

@@ -549,9 +549,10 @@ TEST_F(SingleApplicationTest, FifosInPlaceOfItsFilesAreMovedAsideAndTheWindowAns
   const QString config = machine.Folder("config") + QStringLiteral("/Tolvenex");
   QDir().mkpath(data);
   QDir().mkpath(config);
-  const QStringList moved = {data + "PageRotation.ini", data + "PageRotation.ini.lock",
-                             config + "/Quorvanta.conf", config + "/Quorvanta.conf.lock",
-                             config + ".conf"};
+  const QStringList moved = {
+      data + "PageRotation.ini",  data + "PageRotation.ini.lock",
+      config + "/Quorvanta.conf", config + "/Quorvanta.conf.lock",
+      config + ".conf",           machine.Folder("config") + "/QtProject.conf"};
   for (const QString& path : moved + QStringList{data + "Bookmarks.xml"})
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
   FirstInstance first(machine);
