@@ -31,11 +31,11 @@ bool CopyRegularFile(const QByteArray& from, const QString& to) {
     return false;
   Quorvanta::AtomicFileWriter writer(QFile::encodeName(to).toStdString());
   char chunk[65536];
-  ssize_t read = 0;
-  while (writer.IsOpen() && (read = ::read(source, chunk, sizeof chunk)) > 0)
-    writer.Write(std::string_view(chunk, static_cast<std::size_t>(read)));
+  ssize_t got = 0;
+  while (writer.IsOpen() && (got = ::read(source, chunk, sizeof chunk)) > 0)
+    writer.Write(std::string_view(chunk, static_cast<std::size_t>(got)));
   close(source);
-  return read == 0 && writer.IsOpen() && writer.Commit();
+  return got == 0 && writer.IsOpen() && writer.Commit();
 }
 
 } // namespace

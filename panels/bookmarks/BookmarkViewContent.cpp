@@ -106,12 +106,13 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
   ReloadTable();
 }
 
-BookmarkViewContent::~BookmarkViewContent() = default;
+BookmarkViewContent::~BookmarkViewContent() {
+  // An editor still open commits when the table goes; nothing of this panel may answer then.
+  disconnect(ui->tableWidgetMarks, nullptr, this, nullptr);
+}
 
 void BookmarkViewContent::CommitOpenEditor() {
-  const QTableWidget* table = ui->tableWidgetMarks;
-  if (QWidget* editor = table->indexWidget(table->currentIndex()))
-    delegate->CommitAndClose(editor);
+  delegate->CommitAndClose();
 }
 
 void BookmarkViewContent::ConnectSignals() {

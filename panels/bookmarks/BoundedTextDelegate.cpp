@@ -34,7 +34,14 @@ QWidget* BoundedTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(editor))
     line->setMaxLength(std::numeric_limits<int>::max());
+  openEditor = editor;
   return editor;
+}
+
+void BoundedTextDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  if (editor == openEditor)
+    openEditor = nullptr;
+  QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void BoundedTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -63,7 +70,9 @@ void BoundedTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
   model->setData(index, edited, Qt::EditRole);
 }
 
-void BoundedTextDelegate::CommitAndClose(QWidget* editor) {
-  Q_EMIT commitData(editor);
-  Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+void BoundedTextDelegate::CommitAndClose() {
+  if (QWidget* editor = openEditor) {
+    Q_EMIT commitData(editor);
+    Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
 }

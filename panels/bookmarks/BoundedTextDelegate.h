@@ -7,6 +7,7 @@
 // held and keeps the rest after it, and an editor closed unchanged writes nothing. The editor takes
 // texts of any length (its own limit would cut a typed text).
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class BoundedTextDelegate : public QStyledItemDelegate {
@@ -23,11 +24,16 @@ public:
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
 
-  // Writes what `editor`, an open editor of this delegate, holds into its cell and closes it, as
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+  // Writes what the open editor of this delegate holds, if any, into its cell and closes it, as
   // leaving the cell would; the tool buttons take no focus, so a command that reads the table
   // calls this first.
-  void CommitAndClose(QWidget* editor);
+  void CommitAndClose();
 
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+  mutable QPointer<QWidget> openEditor; // the view opens one editor at a time
 };

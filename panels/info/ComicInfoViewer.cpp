@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include "app/common/GuiUtilities.h"
@@ -46,9 +47,14 @@ QString Shown(const QString& text) {
 }
 
 // A text of the record up to its first NUL, decoded strictly: bytes that are not UTF-8 throw
-// utfcpp's conversion error, which the viewer shows as its read failure.
+// the core's conversion error, which the viewer shows as its read failure. The toolkit's decoder
+// does the work; the core's strict one runs only to raise the error.
 QString DecodedText(const std::string& text) {
-  return QString::fromStdU16String(Quorvanta::Utf8ToWide(text.c_str()));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = decoder.decode(QByteArrayView(text.c_str()));
+  if (decoder.hasError())
+    return QString::fromStdU16String(Quorvanta::Utf8ToWide(text.c_str()));
+  return decoded;
 }
 
 void SetText(QLineEdit* field, const std::string& text) {

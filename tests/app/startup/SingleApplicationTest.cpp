@@ -540,8 +540,8 @@ TEST_F(SingleApplicationTest, FirstStartRemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(QFile::exists(live));
 }
 
-// FIFOs where the toolkit's own files are (the page rotations, the window settings and the
-// organisation's settings, and their lock files) and where the bookmark file is: the start waits
+// FIFOs where the toolkit's own files are (the page rotations, the window settings, the
+// organisation's settings and the dialogs' settings, and lock files) and where the bookmark file is: the start waits
 // on none of them, each of the toolkit's is moved aside, and the window answers a second start.
 TEST_F(SingleApplicationTest, FifosInPlaceOfItsFilesAreMovedAsideAndTheWindowAnswers) {
   Machine machine;
@@ -553,8 +553,9 @@ TEST_F(SingleApplicationTest, FifosInPlaceOfItsFilesAreMovedAsideAndTheWindowAns
       data + "PageRotation.ini",  data + "PageRotation.ini.lock",
       config + "/Quorvanta.conf", config + "/Quorvanta.conf.lock",
       config + ".conf",           machine.Folder("config") + "/QtProject.conf"};
-  for (const QString& path : moved + QStringList{data + "Bookmarks.xml"})
+  for (const QString& path : moved + QStringList{data + "Bookmarks.xml"}) {
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+  }
   FirstInstance first(machine);
   ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
   const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});

@@ -336,12 +336,12 @@ protected:
   // Types into the description editor of bookmark `nn` without leaving it.
   void TypeWithoutEnter(int nn, const QString& text) {
     Table()->editItem(Table()->item(RowOf(nn), DescriptionColumn));
-    auto* editor = Table()->viewport()->findChild<QLineEdit*>();
+    auto* editor = qobject_cast<QLineEdit*>(EditorOf(nn, DescriptionColumn));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, text);
   }
-  bool Editing() const { return Table()->state() == QAbstractItemView::EditingState; }
+  bool Editing() const { return EditorOf(1, DescriptionColumn) != nullptr; }
   std::string SavedDescription(int nn) {
     Configuration::Instance().ReloadBookmarks();
     return Stored(nn)->GetDescription();
@@ -365,7 +365,7 @@ TEST_F(TypedTextTest, SaveWritesTextStillInItsEditorBesidesThePendingChange) {
   EXPECT_FALSE(Editing());
   EXPECT_FALSE(Dirty());
   EXPECT_EQ(SavedDescription(1), "typed");
-  EXPECT_EQ(Stored(2)->GetNotes(), "pending");
+  EXPECT_STREQ(Stored(2)->GetNotes(), "pending");
   ModalDialogWatcher watcher({QMessageBox::Yes});
   panel->PromptSaveChanges();
   EXPECT_TRUE(watcher.Dialogs().empty());
@@ -375,10 +375,12 @@ TEST_F(TypedTextTest, EveryOtherCommandThatReadsTheTableTakesTheTypedTextFirst) 
   struct Case {
     const char* button;
     QString firstTitle; // of the box or dialog it opens, answered No or cancelled
-  } cases[] = {{"toolButtonRevert", "Confirm"},
+  } cases[] = {{"toolButtonRevert", "Confirm"}, // enabled by the pending change
                {"toolButtonExport", "Save bookmarks"},
                {"toolButtonImport", "Append bookmarks"},
                {"toolButtonUpdate", "No comic"}};
+  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  SelectMarks({1}); // for Update
   for (const Case& c : cases) {
     TypeWithoutEnter(1, QString::fromLatin1(c.button));
     ModalDialogWatcher watcher({QMessageBox::No});
@@ -409,7 +411,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndDoNotStallEdits) {
   // nothing, and an edit of the start keeps the rest.
   const auto edit = [&](int column) {
     Table()->editItem(Table()->item(RowOf(1), column));
-    auto* editor = Table()->viewport()->findChild<QLineEdit*>();
+    auto* editor = qobject_cast<QLineEdit*>(EditorOf(1, column));
     EXPECT_NE(editor, nullptr);
     return editor;
   };
@@ -424,7 +426,10 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndDoNotStallEdits) {
   ASSERT_NE(editor, nullptr);
   editor->setCursorPosition(0);
   QTest::keyClicks(editor, QStringLiteral("New "));
-  Click("toolButtonSave"); // with the editor still open
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return Dirty(); })); // the commit is queued
+  EXPECT_EQ(Cell(RowOf(1), DescriptionColumn).size(), qsizetype(huge.size()) + 4);
+  Click("toolButtonSave");
   Configuration::Instance().ReloadBookmarks();
   EXPECT_EQ(Stored(1)->GetDescription(), "New " + huge);
   EXPECT_EQ(Stored(1)->GetNotes(), huge);

@@ -223,7 +223,7 @@ TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsWhatWasWritten)
     QString status;
     QString title, series; // the fields as the failed load leaves them
   } cases[] = {
-      {Element("Title", "Dawn") + Element("Series", "Caf\xe9"), "Failed to load - Invalid UTF-8",
+      {Element("Title", "Dawn") + Element("Series", "Caf\xe9 noir"), "Failed to load - Invalid UTF-8",
        "Dawn", ""},
       {Element("Title", "Dawn") + Element("Series", "Cut \xe2\x82"),
        "Failed to load - Not enough space", "Dawn", ""},
@@ -236,7 +236,7 @@ TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsWhatWasWritten)
   for (const Case& c : cases) {
     const QString path = Comic(QStringLiteral("text.cbz"), Info(c.children));
     ComicInfoViewer* viewer = Show(path);
-    EXPECT_EQ(Status(viewer), c.status) << c.children;
+    EXPECT_EQ(Status(viewer).toStdString(), c.status.toStdString()) << c.children;
     EXPECT_EQ(Text(viewer, "lineEditTitle"), c.title) << c.children;
     EXPECT_EQ(Text(viewer, "lineEditSeries"), c.series) << c.children;
     EXPECT_FALSE(Text(viewer, "labelFileSize").isEmpty()) << c.children;
@@ -362,7 +362,7 @@ TEST_F(ComicInfoViewerTest, WebBecomesALinkOnlyForHttpAndHttps) {
       const QPoint onTheWord(link->fontMetrics().horizontalAdvance("Li"), link->height() / 2);
       QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, onTheWord);
       ASSERT_EQ(recorder.Urls().size(), 1) << c.web;
-      EXPECT_EQ(recorder.Urls()[0].toString(), c.href);
+      EXPECT_EQ(recorder.Urls()[0].toString(QUrl::FullyEncoded), c.href);
     }
     recorder.Clear();
     // A link that reaches the label by any other way is checked again before it opens.
