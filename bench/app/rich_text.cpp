@@ -32,11 +32,11 @@ QString Word(int length) {
   return QString(length, QLatin1Char('w'));
 }
 
-// Tables nested `depth` deep, `cells` cells in a row at each level; every cell holds `text`
-// before the next level, the innermost holds it alone.
+// Tables nested `depth` deep, `cells` cells in a row at each level; every cell holds `text`,
+// followed by the next level.
 QString NestedTables(int depth, int cells, const QString& text) {
   if (depth == 0)
-    return text;
+    return QString();
   const QString cell = QStringLiteral("<td>") + text + NestedTables(depth - 1, cells, text) +
                        QStringLiteral("</td>");
   return QStringLiteral("<table><tr>") + cell.repeated(cells) + QStringLiteral("</tr></table>");
