@@ -70,7 +70,8 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
       libraryIcon(QStringLiteral(":/ComicDesktop/Resources/Library.png")),
       comicIcons{QIcon(QStringLiteral(":/ComicDesktop/Resources/FileZip.png")),
                  QIcon(QStringLiteral(":/ComicDesktop/Resources/FileRar.png")),
-                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))} {
+                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))},
+      searchDelayMs(SearchDelayMs) {
   ui->setupUi(this);
   searchActive = false;
   setFrameStyle(QFrame::StyledPanel);
@@ -467,8 +468,12 @@ void LibraryViewContent::RemoveLibrary() {
   EmitComicCount();
 }
 
+void LibraryViewContent::SetSearchDelay(int milliseconds) {
+  searchDelayMs = milliseconds;
+}
+
 void LibraryViewContent::SearchTextChanged(QString) {
-  searchTimer.start(SearchDelayMs);
+  searchTimer.start(searchDelayMs);
 }
 
 void LibraryViewContent::ClearSearchTriggered() {

@@ -60,8 +60,10 @@ std::vector<QGraphicsPixmapItem*> PageItems(ComicView& view) {
 // "3" for page 3 alone, "3+4" for a pair.
 std::string Shown(const ComicView& view) {
   std::string text = std::to_string(view.CurrentPage());
-  if (view.IsSecondPageShown())
-    text += "+" + std::to_string(view.CurrentPage() + 1);
+  if (view.IsSecondPageShown()) {
+    text += '+';
+    text += std::to_string(view.CurrentPage() + 1);
+  }
   return text;
 }
 

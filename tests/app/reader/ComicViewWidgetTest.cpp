@@ -28,7 +28,7 @@ std::string BuildComic(const QuorvantaTest::TempDir& dir, const std::string& nam
   std::vector<QuorvantaTest::ZipEntry> entries;
   const std::string png = QuorvantaTest::MakeImageBytes(20, 30, "PNG").toStdString();
   for (int i = 0; i < pages; ++i)
-    entries.push_back({"p" + std::to_string(100 + i) + ".png", png});
+    entries.push_back({QStringLiteral("p%1.png").arg(100 + i).toStdString(), png});
   const std::string path = dir.File(name);
   QuorvantaTest::BuildZip(path, entries);
   return path;

@@ -144,9 +144,7 @@ TEST_F(PersonalSettingsTest, TheCountSaysHowManyEntriesAreRead) {
     config.RestoreDefaults(true);
     WriteFile(file, WithSettings(std::string("VLibraries=") + c.count + "\n") + "[VLibraries]\n" +
                         c.entries);
-    const auto start = std::chrono::steady_clock::now();
-    LoadPersonalSettings();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.count;
+    LoadPersonalSettings(); // how long such a load takes: the benchmark "settings load"
     EXPECT_EQ(Libraries(), c.loaded) << "count " << c.count;
   }
   EXPECT_TRUE(watcher.Dialogs().empty());

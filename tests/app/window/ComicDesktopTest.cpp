@@ -514,8 +514,9 @@ TEST_F(ComicDesktopTest, LongPathIsElidedAndTheOtherStatusFieldsStayVisible) {
   auto window = NewWindow();
   Parts parts(*window);
   LaunchComic(path, -1);
-  QuorvantaTest::WaitFor([&] { return false; }, 50); // the status bar lays out
   auto* file = static_cast<ElidedLabel*>(parts.Label(0));
+  // The status bar lays out.
+  EXPECT_TRUE(QuorvantaTest::WaitFor([&] { return file->ShownText().contains(QChar(0x2026)); }));
   EXPECT_EQ(file->text(), QStringLiteral("File: ") + path);
   EXPECT_TRUE(file->toolTip().contains(path.toHtmlEscaped()));
   EXPECT_TRUE(file->ShownText().contains(QChar(0x2026))) << file->ShownText().toStdString();
@@ -539,7 +540,7 @@ TEST_F(ComicDesktopTest, KeyCommandsOpenTheDialogsAndTheRecentMenu) {
   EXPECT_EQ(watcher.Dialogs()[1].className, QStringLiteral("Options"));
 
   EXPECT_TRUE(Press(*window, Qt::Key_R, Qt::ControlModifier));
-  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return !watcher.Menus().empty(); }, 3000));
+  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return !watcher.Menus().empty(); }));
   EXPECT_EQ(watcher.Menus()[0].actions, QStringList{QStringLiteral("No recent items")});
 }
 
@@ -719,15 +720,20 @@ TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
   const QString comic = Comic(QStringLiteral("Held 001.cbz"), 30);
   auto window = NewWindow();
   Parts parts(*window);
+  QuorvantaTest::MessageRecorder messages;
+  const auto traced = [&](const char* page) {
+    return QuorvantaTest::WaitFor(
+        [&] { return !messages.MessagesStartingWith(QLatin1String(page)).isEmpty(); });
+  };
   LaunchComic(comic, 0);
-  QuorvantaTest::WaitFor([&] { return false; }, 100); // page 0 drawn, page 1 decoded ahead
+  ASSERT_TRUE(traced("Page 1 loaded")); // page 0 drawn, page 1 decoded ahead
   QWidget* focus = window->focusWidget();
   ASSERT_TRUE(parts.Current()->isAncestorOf(focus));
-  QuorvantaTest::MessageRecorder messages;
+  messages.Clear();
   for (int press = 0; press < 20; ++press)
     QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_BracketRight,
                                                      Qt::NoModifier, QString(), true));
-  QuorvantaTest::WaitFor([&] { return false; }, 200);
+  ASSERT_TRUE(traced("Page 21 loaded")); // the page after the last one, decoded ahead
   EXPECT_EQ(parts.CurrentPage(), 20);
   EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
   EXPECT_EQ(QSettings().value(ComicViewWidget::PageMemoryKey(comic.toStdString())).toInt(), 20);

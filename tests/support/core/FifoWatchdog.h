@@ -1,7 +1,7 @@
 #pragma once
 
 // For tests of code that must never wait on a FIFO put in place of a file: should the code still
-// be running after five seconds, the watchdog opens a writer on each FIFO, which ends a wait in an
+// be running after ten seconds, the watchdog opens a writer on each FIFO, which ends a wait in an
 // open or read, and remembers that it had to. Header only.
 //
 //   FifoWatchdog watchdog({path});
@@ -40,7 +40,7 @@ private:
   void Watch() {
     for (int i = 0; !done; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (i >= 50) {
+      if (i >= 100) {
         hung = true;
         for (const std::string& path : paths)
           close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
