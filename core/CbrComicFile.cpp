@@ -63,12 +63,13 @@ bool NextEntry(archive* handle, archive_entry*& entry, bool first) {
   return false;
 }
 
-// Reads the current entry whole into `out`: exactly its declared size, bytes past it dropped. The
+// Reads the current entry whole into `out`: exactly its declared size (at most `limit`, else
+// the archive counts as corrupted), bytes past it dropped. The
 // buffer grows with the data read, so a header that declares far more than its data holds costs
 // no more than the data.
-void ReadCurrentEntry(archive* handle, archive_entry* entry, VByteArray& out) {
+void ReadCurrentEntry(archive* handle, archive_entry* entry, VByteArray& out, std::int64_t limit) {
   const la_int64_t size = archive_entry_size(entry);
-  if (archive_entry_is_encrypted(entry) || size < 0 || size > MaxEntrySize)
+  if (archive_entry_is_encrypted(entry) || size < 0 || size > std::min(limit, MaxEntrySize))
     ThrowCorrupted();
   out.Clear();
   for (int filled = 0; filled < size;) {
@@ -108,7 +109,7 @@ std::list<std::string> CbrComicFile::GetEntries() const {
   return names;
 }
 
-void CbrComicFile::ReadEntry(const char* name, VByteArray& out) const {
+void CbrComicFile::ReadEntry(const char* name, VByteArray& out, std::int64_t limit) const {
   const std::string wanted = name ? name : "";
   const Utf8LocaleGuard locale;
   const ArchiveHandle handle = OpenArchive(GetFilePath());
@@ -116,7 +117,7 @@ void CbrComicFile::ReadEntry(const char* name, VByteArray& out) const {
   for (bool first = true; NextEntry(handle.get(), entry, first); first = false) {
     const char* entryName = archive_entry_pathname_utf8(entry);
     if (entryName && wanted == entryName) {
-      ReadCurrentEntry(handle.get(), entry, out);
+      ReadCurrentEntry(handle.get(), entry, out, limit);
       return;
     }
     if (archive_read_data_skip(handle.get()) != ARCHIVE_OK)

@@ -16,7 +16,8 @@ public:
 
   int GetFormat() const override;
   std::list<std::string> GetEntries() const override;
-  void ReadEntry(const char* name, VByteArray& out) const override;
+  void ReadEntry(const char* name, VByteArray& out,
+                 std::int64_t limit = MaxEntrySize) const override;
 };
 
 } // namespace Quorvanta

@@ -15,8 +15,8 @@ std::list<std::string> CbzComicFile::GetEntries() const {
   return entries;
 }
 
-void CbzComicFile::ReadEntry(const char* name, VByteArray& out) const {
-  MinizipArchive(GetFilePath().c_str()).ReadEntry(name, out);
+void CbzComicFile::ReadEntry(const char* name, VByteArray& out, std::int64_t limit) const {
+  MinizipArchive(GetFilePath().c_str()).ReadEntry(name, out, limit);
 }
 
 } // namespace Quorvanta

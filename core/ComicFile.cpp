@@ -107,7 +107,7 @@ ComicInfo ComicFile::ReadComicInformation() const {
   if (comicInfoEntry.empty())
     throw FileReadException("The comic information file could not be read.");
   VByteArray document;
-  ReadEntry(comicInfoEntry.c_str(), document);
+  ReadEntry(comicInfoEntry.c_str(), document, MaxComicInfoSize);
   if (document.Size() == 0)
     throw FileReadException("The comic information file could not be read.");
   return ComicInfo(document);

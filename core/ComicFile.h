@@ -1,14 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
 
+#include "core/FileUtilities.h"
 #include "core/VByteArray.h"
 
 namespace Quorvanta {
 
 class ComicInfo;
+
+// Upper bound of the declared size of a ComicInfo entry: a document larger than this is refused
+// before it is read, so one comic cannot hold the reader for seconds or hundreds of megabytes.
+constexpr std::int64_t MaxComicInfoSize = std::int64_t{16} * 1024 * 1024;
 
 // A comic on disk: a zip archive, a rar archive or a single image, behind one interface.
 //
@@ -44,7 +50,10 @@ public:
 
   virtual int GetFormat() const = 0;
   virtual std::list<std::string> GetEntries() const = 0;
-  virtual void ReadEntry(const char* name, VByteArray& out) const = 0;
+  // Reads the entry whole into `out`; one that declares more than `limit` bytes (at most
+  // MaxEntrySize) fails with the container's read error before any buffer is allocated.
+  virtual void ReadEntry(const char* name, VByteArray& out,
+                         std::int64_t limit = MaxEntrySize) const = 0;
 
   // Rebuilds the page list, the other entries and the ComicInfo entry name from GetEntries.
   void Load();
@@ -56,7 +65,8 @@ public:
   // Throws FileException "The file is not loaded or contains no images." when there is no page.
   void ReadFirstPage(VByteArray& out) const;
   // Reads and parses the ComicInfo entry; throws FileReadException "The comic information file
-  // could not be read." when there is none or it is empty.
+  // could not be read." when there is none or it is empty, and the container's read error, before
+  // reading, when it declares more than MaxComicInfoSize bytes.
   ComicInfo ReadComicInformation() const;
   std::string GetFilePath() const { return path; }
 

@@ -121,12 +121,12 @@ bool ReadWholeFile(const char* path, std::string& out) {
   return !std::ferror(file.get());
 }
 
-void ReadFileContents(const char* path, VByteArray& out) {
+void ReadFileContents(const char* path, VByteArray& out, std::int64_t limit) {
   out.Clear();
   const std::unique_ptr<FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
   struct stat info {};
   if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > MaxEntrySize)
+      info.st_size > std::min(limit, MaxEntrySize))
     throw FileException("The file could not be opened.");
   out.Resize(static_cast<int>(info.st_size), 0);
   const std::size_t ignoredCount = std::fread(out.Data(), 1, out.Size(), file.get());

@@ -40,8 +40,8 @@ FILE* OpenFileUtf8(const char* path, const char* mode);
 bool ReadWholeFile(const char* path, std::string& out);
 // Replaces `out` with the whole content of the regular file at `path`. Throws FileException
 // "The file could not be opened." when it cannot be opened, is not a regular file or is larger
-// than MaxEntrySize; `out` is then empty.
-void ReadFileContents(const char* path, VByteArray& out);
+// than `limit` (at most MaxEntrySize); `out` is then empty.
+void ReadFileContents(const char* path, VByteArray& out, std::int64_t limit = MaxEntrySize);
 // Appends one entry per entry of the folder at `path` (except "." and "..", and names that are
 // not valid UTF-8), in the order the file system returns them. Throws FileException
 // "The directory was not found." when the folder cannot be opened and "The directory could not be

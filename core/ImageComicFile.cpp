@@ -17,8 +17,8 @@ std::list<std::string> ImageComicFile::GetEntries() const {
   return {"Image." + extension};
 }
 
-void ImageComicFile::ReadEntry(const char*, VByteArray& out) const {
-  ReadFileContents(GetFilePath().c_str(), out);
+void ImageComicFile::ReadEntry(const char*, VByteArray& out, std::int64_t limit) const {
+  ReadFileContents(GetFilePath().c_str(), out, limit);
 }
 
 } // namespace Quorvanta

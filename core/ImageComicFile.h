@@ -14,7 +14,8 @@ public:
   // Throws FileFormatException "The image file format is unsupported." for a non-image extension.
   std::list<std::string> GetEntries() const override;
   // Throws FileException "The file could not be opened." (see ReadFileContents).
-  void ReadEntry(const char* name, VByteArray& out) const override;
+  void ReadEntry(const char* name, VByteArray& out,
+                 std::int64_t limit = MaxEntrySize) const override;
 };
 
 } // namespace Quorvanta

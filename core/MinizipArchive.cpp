@@ -220,7 +220,7 @@ void MinizipArchive::GetEntries(std::list<std::string>& out) const {
   }
 }
 
-void MinizipArchive::ReadEntry(const char* name, VByteArray& out) const {
+void MinizipArchive::ReadEntry(const char* name, VByteArray& out, std::int64_t limit) const {
   const ArchiveHandle archive = OpenArchive(path);
   if (!archive || !LocateEntry(archive.get(), path, name ? name : ""))
     ThrowUnreadable(0);
@@ -229,7 +229,7 @@ void MinizipArchive::ReadEntry(const char* name, VByteArray& out) const {
           unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0);
       result != UNZ_OK)
     ThrowUnreadable(result);
-  if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxEntrySize) ||
+  if (info.uncompressed_size > static_cast<ZPOS64_T>(std::min(limit, MaxEntrySize)) ||
       ExceedsArchive(path, info.uncompressed_size))
     ThrowUnreadable(UNZ_BADZIPFILE);
   out.Clear();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
 
+#include "core/FileUtilities.h"
 #include "core/VByteArray.h"
 
 namespace Quorvanta {
@@ -23,8 +25,9 @@ public:
   // folded. Throws FileException "The file could not be loaded." when the archive cannot be
   // opened and FileFormatMinizipException "The file could not be read." with code 0 when no entry
   // matches, or with minizip's result when the entry cannot be opened or inflated or declares more
-  // than MaxEntrySize bytes. A short read leaves the rest of `out` zero; the CRC is not checked.
-  void ReadEntry(const char* name, VByteArray& out) const;
+  // than `limit` (at most MaxEntrySize) bytes. A short read leaves the rest of `out` zero; the CRC
+  // is not checked.
+  void ReadEntry(const char* name, VByteArray& out, std::int64_t limit = MaxEntrySize) const;
 
 private:
   std::string path;

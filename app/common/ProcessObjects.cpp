@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/SafeFiles.h"
 #include "core/FileUtilities.h"
 #include "core/SeriesName.h"
 
@@ -11,7 +12,8 @@
 const int ComicLaunchEventType = QEvent::registerEventType();
 QMap<QString, ComicInfoViewer*> ComicInfoViewerWindows;
 std::string LoadedTranslationPath = "<unset>";
-QSettings PageRotationSettings(GetDataDirectory() + QStringLiteral("PageRotation.ini"),
+QSettings PageRotationSettings(CheckedSettingsFile(GetDataDirectory() +
+                                                   QStringLiteral("PageRotation.ini")),
                                QSettings::IniFormat);
 const std::string ComicFileNamePattern = Quorvanta::SeriesName::Pattern;
 bool AppTranslationLoaded = false;

@@ -22,7 +22,8 @@ extern const int ComicLaunchEventType;
 extern QMap<QString, ComicInfoViewer*> ComicInfoViewerWindows;
 // Where the program's translation was looked for or loaded from (UTF-8); "<unset>" at first.
 extern std::string LoadedTranslationPath;
-// The per-page rotation store on "PageRotation.ini" in the data directory (see PageRotation.h).
+// The per-page rotation store on "PageRotation.ini" in the data directory (see PageRotation.h),
+// made after that file was checked (CheckedSettingsFile).
 extern QSettings PageRotationSettings;
 // The regular expression text of the file-name parser.
 extern const std::string ComicFileNamePattern;

@@ -4,8 +4,10 @@
 // to lay out at once. The rich-text layout costs far more than linear time on deep tag nesting,
 // on nested tables, on long lists and on long unbroken words, and it runs on the GUI thread, so
 // text beyond these limits is never handed to a document as markup: the news takes it as a
-// failed reply, the summary shows it as plain text. One pass over the text, no allocation beyond
-// a stack of at most MaxNesting tag names.
+// failed reply, the summary shows it as plain text. Within them the costliest fragment lays out
+// in about twice the time of a plain paragraph of the same size (bench/app/rich_text_layout.cpp): each
+// level of nested tables multiplies the cost. One pass over the text, no allocation beyond a
+// stack of at most MaxNesting tag names.
 //
 // Tags are read as the toolkit's parser reads them: white space may follow "<" and "/", a tag ends
 // at the first ">" (quotes are not followed, so at worst more tags are counted than there are).
@@ -24,7 +26,7 @@ class RichTextLimits {
 public:
   static constexpr qsizetype MaxBytes = 64 * 1024; // in UTF-8
   static constexpr int MaxNesting = 32;
-  static constexpr int MaxTableNesting = 4;
+  static constexpr int MaxTableNesting = 2;
   static constexpr int MaxWordLength = 1000;
   static constexpr int MaxElements = 1000;
 

@@ -1,8 +1,8 @@
 #include "app/online/QuorvantaAppNotification.h"
 
 #include <QDesktopServices>
-#include <QSettings>
 
+#include "app/common/UserSettings.h"
 #include "app/online/OnlineEndpoints.h"
 
 #include "ui_QuorvantaAppNotification.h"
@@ -24,7 +24,7 @@ bool QuorvantaAppNotification::IsDue(int osVersionCode, QSettings& settings,
 }
 
 bool QuorvantaAppNotification::ShowIfDue(QWidget* parent, int osVersionCode) {
-  QSettings settings(QStringLiteral("Tolvenex"), QStringLiteral("Quorvanta"));
+  UserSettings settings;
   if (!IsDue(osVersionCode, settings, QDateTime::currentDateTimeUtc()))
     return false;
   QuorvantaAppNotification notice(parent);
@@ -56,7 +56,7 @@ void QuorvantaAppNotification::on_btnRemindMe_clicked() {
 }
 
 void QuorvantaAppNotification::Answer(bool navigated) {
-  QSettings settings(QStringLiteral("Tolvenex"), QStringLiteral("Quorvanta"));
+  UserSettings settings;
   settings.setValue(NavigatedKey, navigated);
   settings.setValue(LastShownKey, QDateTime::currentDateTimeUtc());
   accept();

@@ -4,9 +4,9 @@
 #include <map>
 
 #include <QKeyEvent>
-#include <QSettings>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/UserSettings.h"
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/reader/FitMode.h"
@@ -18,8 +18,7 @@ using Quorvanta::FitMode;
 using Quorvanta::ImageView;
 
 ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
-    : QWidget(parent), comicPath(path ? path : ""), ui(std::make_unique<Ui::ComicViewer>()),
-      pageMemory("Tolvenex", "Quorvanta") {
+    : QWidget(parent), comicPath(path ? path : ""), ui(std::make_unique<Ui::ComicViewer>()) {
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 

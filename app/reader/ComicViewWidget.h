@@ -14,9 +14,9 @@
 #include <string>
 
 #include <QPointer>
-#include <QSettings>
 #include <QWidget>
 
+#include "app/common/UserSettings.h"
 #include "app/reader/ImageView.h"
 #include "app/reader/KeyCommands.h"
 
@@ -84,7 +84,7 @@ private:
   int viewIndex = -1;
   // The per-user settings store of the page memory; the toolkit writes it to disk from the event
   // loop and at the latest when the tab goes, so a page turn does not wait for the file.
-  QSettings pageMemory;
+  UserSettings pageMemory;
   // The page view while it is detached (it has no parent then).
   QPointer<ComicView> detachedView;
 };

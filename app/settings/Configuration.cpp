@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/SafeFiles.h"
 #include "core/BookmarkCollection.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
@@ -216,12 +217,8 @@ void Configuration::SaveBookmarks() {
   if (!bookmarks)
     return;
   const QString path = BookmarkFilePath();
-  if (bookmarkFileRejected && QFile::exists(path)) {
-    const QString backup = path + QStringLiteral(".bak");
-    QFile::remove(backup);
-    if (!QFile::copy(path, backup))
-      throw Quorvanta::XmlFileWriteException("Failed to write bookmark file.");
-  }
+  if (bookmarkFileRejected && QFile::exists(path) && !KeepRejectedFile(path))
+    throw Quorvanta::XmlFileWriteException("Failed to write bookmark file.");
   bookmarks->Save(path.toUtf8().constData());
   bookmarkFileRejected = false;
 }

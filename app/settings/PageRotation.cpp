@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "app/common/ProcessObjects.h"
+#include "app/common/SafeFiles.h"
 
 int GetPageRotation(const QString& comicKey, int page) {
   PageRotationSettings.beginGroup(comicKey.toLower());
@@ -12,6 +13,7 @@ int GetPageRotation(const QString& comicKey, int page) {
 }
 
 void SetPageRotation(const QString& comicKey, int page, int rotation) {
+  CheckedSettingsFile(PageRotationSettings.fileName()); // the store reads it again when it writes
   PageRotationSettings.beginGroup(comicKey.toLower());
   if (rotation != 0)
     PageRotationSettings.setValue(QString::number(page), rotation);

@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/common/GuiUtilities.h"
+#include "app/common/SafeFiles.h"
 #include "app/settings/Configuration.h"
 #include "core/IniFile.h"
 
@@ -19,15 +19,6 @@ QString SettingsPath() {
 
 QString Translate(const char* text) {
   return QCoreApplication::translate("PersonalSettings", text);
-}
-
-// Keeps a settings file that did not load as "<name>.bak" before anything is written over it: a
-// copy of a regular file, so that the save still keeps the file's other lines, or a rename when
-// it cannot be read or is something else (a FIFO would block the copy). False when neither worked.
-bool KeepRejectedFile(const QString& path) {
-  const QString backup = path + QStringLiteral(".bak");
-  QFile::remove(backup);
-  return (QFileInfo(path).isFile() && QFile::copy(path, backup)) || QFile::rename(path, backup);
 }
 
 } // namespace

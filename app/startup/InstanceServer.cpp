@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int Backlog = 64;
-
 // The text of the whole frame at the start of `buffer` (bytes after it are ignored); nothing
 // while it is incomplete. `refused` is set when it never can be a valid message.
 std::optional<QString> TakeFrame(const QByteArray& buffer, bool* refused) {
@@ -39,11 +37,6 @@ std::optional<QString> TakeFrame(const QByteArray& buffer, bool* refused) {
     return std::nullopt;
   }
   return message;
-}
-
-void Drop(QLocalSocket* socket) {
-  socket->abort();
-  socket->deleteLater();
 }
 
 } // namespace
@@ -102,10 +95,11 @@ bool InstanceServer::Listen(const QString& socketPath) {
 }
 
 void InstanceServer::Accept() {
-  for (;;) {
+  for (int accepted = 0; accepted < Backlog;) { // more wait for the next pass of the event loop
     const int connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection >= 0) {
       Adopt(connection);
+      ++accepted;
       continue;
     }
     if (errno == EINTR || errno == ECONNABORTED)
@@ -133,12 +127,28 @@ void InstanceServer::Adopt(int connection) {
     delete socket;
     return;
   }
+  socket->setReadBufferSize(ReadChunkBytes);
+  DropAll(budget.Open(socket));
   auto* buffer = new QByteArray;
   connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
-  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+    budget.Close(socket);
+    socket->deleteLater();
+  });
   connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { Read(socket, buffer); });
-  QTimer::singleShot(IdleConnectionMs, socket, [socket] { Drop(socket); });
+  QTimer::singleShot(IdleConnectionMs, socket, [this, socket] { Drop(socket); });
   Read(socket, buffer);
+}
+
+void InstanceServer::Drop(QLocalSocket* socket) {
+  budget.Close(socket);
+  socket->abort();
+  socket->deleteLater();
+}
+
+void InstanceServer::DropAll(const std::vector<ConnectionBudget::Id>& sockets) {
+  for (ConnectionBudget::Id socket : sockets)
+    Drop(static_cast<QLocalSocket*>(socket));
 }
 
 void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {
@@ -151,8 +161,13 @@ void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {
     Drop(socket);
     return;
   }
-  if (!message)
+  if (!message) {
+    if (buffer->size() >= 4) // the frame's whole size is known and allowed: no growth by steps
+      buffer->reserve(4 + qFromBigEndian<quint32>(buffer->constData()));
+    DropAll(budget.Hold(socket, buffer->capacity()));
     return;
+  }
+  budget.Close(socket);
   socket->write(&AckByte, 1);
   socket->disconnectFromServer(); // writes the acknowledgement first
   QMetaObject::invokeMethod(

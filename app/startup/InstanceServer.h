@@ -9,6 +9,11 @@
 //   is answered with AckByte and the connection closed. Anything else (a longer frame, invalid
 //   text, a connection that closes early or stays silent for IdleConnectionMs) is dropped
 //   without an answer.
+// - All unfinished connections together hold at most MaxOpenConnections connections and
+//   MaxHeldBytes bytes of frames being read (ConnectionBudget); to stay within that, the oldest are
+//   dropped first, so one user's flood of connections bounds the window's memory and time, and a
+//   start that just connected is still served. A connection reads at most ReadChunkBytes at a
+//   time, and at most Backlog connections are accepted before the event loop runs again.
 // - MessageReceived is emitted from the event loop, never inside a socket's own signal, so a
 //   receiver may run a modal dialog.
 // - A failed accept (no descriptors left) leaves the server listening: it tries again a little
@@ -16,9 +21,13 @@
 // - The socket file is made with mode 0600 and removed when the server is destroyed.
 // GUI thread only.
 
+#include <vector>
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include "app/startup/ConnectionBudget.h"
 
 class QLocalSocket;
 class QSocketNotifier;
@@ -31,6 +40,10 @@ public:
   static constexpr char AckByte = '\x06';
   static constexpr int IdleConnectionMs = 10000;
   static constexpr int AcceptRetryMs = 100;
+  static constexpr int MaxOpenConnections = 64;
+  static constexpr qint64 MaxHeldBytes = 16 * qint64(MaxMessageBytes);
+  static constexpr qint64 ReadChunkBytes = 64 * 1024;
+  static constexpr int Backlog = 64;
 
   explicit InstanceServer(QObject* parent = nullptr);
   ~InstanceServer() override;
@@ -40,6 +53,9 @@ public:
   bool Listen(const QString& path);
   bool IsListening() const { return listener >= 0; }
   QString ErrorString() const { return error; }
+  // The unfinished connections and the bytes they hold, as the budget counts them.
+  int OpenConnections() const { return budget.Connections(); }
+  qint64 HeldBytes() const { return budget.Bytes(); }
 
   // The frame that carries `payload`.
   static QByteArray Frame(const QByteArray& payload);
@@ -53,9 +69,13 @@ private:
   void Accept();
   void Adopt(int connection);
   void Read(QLocalSocket* socket, QByteArray* buffer);
+  // Stops counting a connection, aborts it and deletes it later.
+  void Drop(QLocalSocket* socket);
+  void DropAll(const std::vector<ConnectionBudget::Id>& sockets);
 
   QString path;
   int listener = -1;
   QSocketNotifier* notifier = nullptr;
   QString error;
+  ConnectionBudget budget{MaxOpenConnections, MaxHeldBytes};
 };

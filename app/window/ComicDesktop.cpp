@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
@@ -22,6 +21,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/online/HomePage.h"
@@ -208,7 +208,7 @@ void ComicDesktop::ConnectCommands() {
 }
 
 void ComicDesktop::RestoreLayout() {
-  QSettings settings;
+  UserSettings settings;
   restoreState(PerUserKeys::MainWindowState.Read(settings), 0);
   if (!restoreGeometry(PerUserKeys::MainWindowGeometry.Read(settings)))
     FitFirstGeometry();
@@ -375,7 +375,7 @@ QWidget* ComicDesktop::HostWindow() {
 }
 
 void ComicDesktop::OpenTriggered() {
-  QSettings settings;
+  UserSettings settings;
   const QString folder = PerUserKeys::OpenDirectory.Read(settings);
   const QString file = QFileDialog::getOpenFileName(
       this, tr("Open Comic"), folder,
@@ -528,7 +528,7 @@ void ComicDesktop::RunKeyCommand(KeyAction action) {
 
 void ComicDesktop::closeEvent(QCloseEvent* event) {
   {
-    QSettings settings;
+    UserSettings settings;
     PerUserKeys::MainWindowState.Write(settings, saveState(0));
     PerUserKeys::MainWindowGeometry.Write(settings, saveGeometry());
     PerUserKeys::ToolbarFull.Write(settings, ui->action_Collapse->isVisible());
@@ -552,7 +552,7 @@ void ComicDesktop::SaveLastSession() {
         index = static_cast<int>(paths.size());
     }
   }
-  QSettings settings;
+  UserSettings settings;
   PerUserKeys::LastSessionComics.Write(settings, paths);
   PerUserKeys::LastSessionIndex.Write(settings, index);
 }
@@ -560,7 +560,7 @@ void ComicDesktop::SaveLastSession() {
 void ComicDesktop::RestoreLastSession() {
   if (!Configuration::Instance().GetReopenSession())
     return;
-  QSettings settings;
+  UserSettings settings;
   const QStringList paths = PerUserKeys::LastSessionComics.Read(settings);
   const int index = PerUserKeys::LastSessionIndex.Read(settings);
   for (const QString& path : paths)

@@ -7,9 +7,9 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
 #include <QTextDocument>
 
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PerUserKeys.h"
@@ -37,7 +37,7 @@ QString EntryText(const QMenu& menu, const QString& text) {
 
 RecentComicMenu::RecentComicMenu(QWidget* parent) : QMenu(parent) {
   setToolTipsVisible(true);
-  recent = PerUserKeys::RecentComics.Read(QSettings());
+  recent = PerUserKeys::RecentComics.Read(UserSettings());
   Rebuild();
   showFullPathConnection =
       Configuration::Instance().ShowFullPathChanged.connect([this](bool) { Rebuild(); });
@@ -89,5 +89,5 @@ void RecentComicMenu::Triggered(QString map) {
 }
 
 void RecentComicMenu::Store() const {
-  PerUserKeys::RecentComics.Write(QSettings(), recent);
+  PerUserKeys::RecentComics.Write(UserSettings(), recent);
 }

@@ -1,7 +1,9 @@
 // Benchmark "rich text layout": each rich-text fragment filled up to the limits of RichTextLimits
 // (the news and a comic's summary take at most such text as markup) set into an 800 x 600
 // browser, laid out and painted once, beside the floor of the same characters set as plain text
-// into the same browser. Goal: under 1 s each, on the GUI thread.
+// into the same browser. The fragments include the costliest the limits allow: tables nested as
+// deep as allowed, filling the size limit, with the most elements or the longest words. Goal:
+// under 250 ms each, on the GUI thread.
 
 #include <algorithm>
 #include <cstdio>
@@ -46,12 +48,12 @@ int main(int argc, char** argv) {
   for (const QString& fragment : QuorvantaTest::RichTextAtTheLimits()) {
     const double rich = LayOut(fragment, true);
     const double plain = LayOut(fragment, false);
-    met = met && rich < 1000;
+    met = met && rich < 250;
     std::printf("%-40s %6lld chars: rich text %8.1f ms, floor (as plain text) %7.1f ms, "
                 "ratio %6.1f\n",
                 fragment.left(40).toUtf8().constData(), static_cast<long long>(fragment.size()),
                 rich, plain, rich / plain);
   }
-  std::printf("goal under 1 s for each: %s\n", met ? "met" : "MISSED");
+  std::printf("goal under 250 ms for each: %s\n", met ? "met" : "MISSED");
   return 0;
 }

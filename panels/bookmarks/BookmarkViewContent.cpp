@@ -10,11 +10,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTableWidgetItem>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
@@ -95,7 +95,8 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->hideColumn(IdColumn);
   table->sortByColumn(ComicColumn, Qt::AscendingOrder);
-  table->setItemDelegate(new BoundedTextDelegate(table));
+  delegate = new BoundedTextDelegate(table);
+  table->setItemDelegate(delegate);
   rowSizer = new VisibleRowSizer(table);
   ConnectSignals();
   contextMenu = new QMenu(this);
@@ -106,7 +107,14 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
   ReloadTable();
 }
 
-BookmarkViewContent::~BookmarkViewContent() = default;
+BookmarkViewContent::~BookmarkViewContent() {
+  // An editor still open commits when the table goes; nothing of this panel may answer then.
+  disconnect(ui->tableWidgetMarks, nullptr, this, nullptr);
+}
+
+void BookmarkViewContent::CommitOpenEditor() {
+  delegate->CommitAndClose();
+}
 
 void BookmarkViewContent::ConnectSignals() {
   const std::pair<QToolButton*, void (BookmarkViewContent::*)()> buttons[] = {
@@ -258,7 +266,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
   QTableWidget* table = ui->tableWidgetMarks;
   QHeaderView* header = table->horizontalHeader();
-  const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(QSettings());
+  const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(UserSettings());
   if (!state.isEmpty() && header->restoreState(state)) {
     table->hideColumn(IdColumn);
     table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -267,7 +275,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 }
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
-  PerUserKeys::BookmarkTableHeader.Write(QSettings(),
+  PerUserKeys::BookmarkTableHeader.Write(UserSettings(),
                                          ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
@@ -298,6 +306,7 @@ void BookmarkViewContent::AddBookmarkClicked() {
 }
 
 void BookmarkViewContent::UpdateClicked() {
+  CommitOpenEditor();
   QString comic;
   int page = -1;
   if (!RequestActiveComic(comic, page))
@@ -368,6 +377,7 @@ void BookmarkViewContent::TableContextMenuRequested(QPoint point) {
 // ---- Files ----------------------------------------------------------------------------------
 
 void BookmarkViewContent::SaveClicked() {
+  CommitOpenEditor();
   try {
     Quorvanta::BookmarkCollection& store = Store();
     const QTableWidget* table = ui->tableWidgetMarks;
@@ -385,6 +395,7 @@ void BookmarkViewContent::SaveClicked() {
 }
 
 void BookmarkViewContent::RevertClicked() {
+  CommitOpenEditor();
   if (!Ask(this, QMessageBox::Question, tr("Confirm"),
            tr("Are you sure you want to revert? You will lose any pending changes.")))
     return;
@@ -393,6 +404,7 @@ void BookmarkViewContent::RevertClicked() {
 }
 
 void BookmarkViewContent::ExportClicked() {
+  CommitOpenEditor();
   const QString path =
       QFileDialog::getSaveFileName(this, tr("Save bookmarks"), QString(), tr("Bookmarks (*.xml)"));
   if (path.isEmpty())
@@ -408,6 +420,7 @@ void BookmarkViewContent::ExportClicked() {
 }
 
 void BookmarkViewContent::ImportClicked() {
+  CommitOpenEditor();
   const QString path = QFileDialog::getOpenFileName(this, tr("Append bookmarks"), QString(),
                                                     tr("Bookmarks (*.xml)"));
   if (path.isEmpty())
@@ -495,6 +508,7 @@ void BookmarkViewContent::ShowRowInformation(int row) {
 }
 
 void BookmarkViewContent::PromptSaveChanges() {
+  CommitOpenEditor();
   while (dirty && Ask(this, QMessageBox::Question, tr("Changes pending"),
                       tr("There are unsaved bookmark changes. Save the changes?")))
     SaveClicked();

@@ -24,6 +24,7 @@
 #include <QPoint>
 #include <QString>
 
+class BoundedTextDelegate;
 class QMenu;
 class VisibleRowSizer;
 
@@ -43,8 +44,9 @@ public:
   explicit BookmarkViewContent(QWidget* parent = nullptr);
   ~BookmarkViewContent() override;
 
-  // While there are unsaved changes, asks whether to save them and saves on Yes; a failed save
-  // asks again. Returns when the changes are saved or the user declined.
+  // Commits an open cell editor; then, while there are unsaved changes, asks whether to save them
+  // and saves on Yes; a failed save asks again. Returns when the changes are saved or the user
+  // declined.
   void PromptSaveChanges();
 
 Q_SIGNALS:
@@ -80,6 +82,9 @@ private:
   static Quorvanta::BookmarkCollection& Store();
 
   void ConnectSignals();
+  // Writes an open cell editor's text into its cell (marking the table dirty when it changed
+  // something) and closes the editor, so that commands reading the table see what was typed.
+  void CommitOpenEditor();
   // Asks the window for the comic being read; false, after the "No comic" warning, when there
   // is none or its page is not a bookmark page.
   bool RequestActiveComic(QString& comic, int& page);
@@ -109,4 +114,5 @@ private:
   bool dirty = false;
   QMenu* contextMenu = nullptr;
   VisibleRowSizer* rowSizer = nullptr;
+  BoundedTextDelegate* delegate = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include "app/common/GuiUtilities.h"
@@ -17,6 +18,7 @@
 #include "core/ComicFile.h"
 #include "core/ComicFormat.h"
 #include "core/ComicInfo.h"
+#include "core/TextUtilities.h"
 #include "core/VByteArray.h"
 #include "panels/info/LaunchComicTagger.h"
 
@@ -29,8 +31,9 @@ bool IsWebScheme(const QUrl& url) {
 }
 
 // The address a Web value names when it is an http or https address with a host; else invalid.
+// The parse is tolerant: spaces and other characters an address may not hold are percent-encoded.
 QUrl WebAddress(const QString& web) {
-  const QUrl url(web.trimmed(), QUrl::StrictMode);
+  const QUrl url(web.trimmed(), QUrl::TolerantMode);
   if (!url.isValid() || !IsWebScheme(url) || url.host().isEmpty())
     return QUrl();
   return url;
@@ -43,8 +46,19 @@ QString Shown(const QString& text) {
   return text.size() <= MaxShownLength ? text : text.left(MaxShownLength) + QChar(0x2026);
 }
 
+// A text of the record up to its first NUL, decoded strictly: bytes that are not UTF-8 throw
+// the core's conversion error, which the viewer shows as its read failure. The toolkit's decoder
+// does the work; the core's strict one runs only to raise the error.
+QString DecodedText(const std::string& text) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = decoder.decode(QByteArrayView(text.c_str()));
+  if (decoder.hasError())
+    return QString::fromStdU16String(Quorvanta::Utf8ToWide(text.c_str()));
+  return decoded;
+}
+
 void SetText(QLineEdit* field, const std::string& text) {
-  field->setText(FromStdString(text));
+  field->setText(DecodedText(text));
   field->setCursorPosition(0); // long values show their beginning
 }
 
@@ -133,7 +147,7 @@ void ComicInfoViewer::ShowFields(const Quorvanta::ComicInfo& info) {
   SetNumber(ui->lineEditYear, info.GetYear());
   SetNumber(ui->lineEditPages, info.GetPageCount());
 
-  const QString summary = FromStdString(info.GetSummary());
+  const QString summary = DecodedText(info.GetSummary());
   if (RichTextLimits::Allows(summary))
     ui->textEditSummary->setText(summary);
   else
@@ -141,7 +155,7 @@ void ComicInfoViewer::ShowFields(const Quorvanta::ComicInfo& info) {
 
   ui->checkBoxManga->setChecked(info.GetManga() == 1);
   ui->checkBoxBlackAndWhite->setChecked(info.GetBlackAndWhite() == 1);
-  ShowLink(FromStdString(info.GetWeb()));
+  ShowLink(DecodedText(info.GetWeb()));
 }
 
 void ComicInfoViewer::ShowLink(const QString& web) {

@@ -13,13 +13,13 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
-#include <QSettings>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PerUserKeys.h"
@@ -113,7 +113,7 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
   ui->treeWidgetRecent->hide();
   ui->treeWidgetSearch->hide();
 
-  const QSettings settings;
+  const UserSettings settings;
   ui->splitter->restoreState(PerUserKeys::LibrarySplitter.Read(settings));
   ui->cboViewType->setCurrentIndex(PerUserKeys::LibraryViewType.Read(settings));
 }
@@ -123,7 +123,7 @@ LibraryViewContent::~LibraryViewContent() = default;
 void LibraryViewContent::hideEvent(QHideEvent* event) {
   // The saved state holds the sizes last set, not those shown; the designed layout sets none.
   ui->splitter->setSizes(ui->splitter->sizes());
-  QSettings settings;
+  UserSettings settings;
   PerUserKeys::LibrarySplitter.Write(settings, ui->splitter->saveState());
   PerUserKeys::LibraryViewType.Write(settings, ui->cboViewType->currentIndex());
   QFrame::hideEvent(event);
@@ -302,7 +302,7 @@ void LibraryViewContent::ComicSelectionChanged() {
   const QList<QTreeWidgetItem*> selected = tree->selectedItems();
   if (selected.size() == 1 && IsKind(selected.front(), TreeItemKind::Comic)) {
     const QString path = PathOf(selected.front());
-    qDebug() << "Selection changed to: " << path;
+    qDebug().nospace().noquote() << "Selection changed to: " << path;
     ui->labelPreview->SetImage(path.toUtf8().constData(), nullptr);
     ui->toolButtonViewMetaData->setEnabled(true);
     return;
@@ -402,7 +402,7 @@ void LibraryViewContent::Refresh() {
 void LibraryViewContent::AddLibrary() {
   QString folder, name;
   for (;;) {
-    QSettings settings;
+    UserSettings settings;
     folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"),
                                                PerUserKeys::LibraryDirectory.Read(settings),
                                                QFileDialog::ShowDirsOnly);
@@ -544,7 +544,7 @@ void LibraryViewContent::RenewSearchList() {
 
 void LibraryViewContent::Export() {
   try {
-    QSettings settings;
+    UserSettings settings;
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Export Comic List"), PerUserKeys::ExportDirectory.Read(settings),
         QStringLiteral("Text Files (*.txt)"), nullptr, QFileDialog::Options());

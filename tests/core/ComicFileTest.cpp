@@ -15,6 +15,7 @@
 #include "core/FileFormatException.h"
 #include "core/FileReadException.h"
 #include "core/ImageComicFile.h"
+#include "core/VException.h"
 #include "tests/support/core/Rar4Builder.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
@@ -111,6 +112,36 @@ TEST(ComicFileTest, ReadComicInformationParsesOnlyANonEmptyEntry) {
   VByteArray out;
   EXPECT_EQ(MessageOf<FileException>([&] { none->ReadFirstPage(out); }),
             "The file is not loaded or contains no images.");
+}
+
+// A ComicInfo document padded to `size` bytes with spaces inside its root element.
+std::string ComicInfoOfSize(std::int64_t size) {
+  const std::string head = "<ComicInfo><Title>Dawn</Title>", tail = "</ComicInfo>";
+  return head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+}
+
+TEST(ComicFileTest, ComicInformationOverSixteenMebibytesIsRefusedByEitherContainer) {
+  TempDir dir;
+  for (const std::int64_t size : {MaxComicInfoSize, MaxComicInfoSize + 1}) {
+    const std::string document = ComicInfoOfSize(size);
+    const std::string zip = dir.File("c" + std::to_string(size) + ".cbz");
+    const std::string rar = dir.File("c" + std::to_string(size) + ".cbr");
+    BuildZip(zip, {{"p.jpg", ""}, {"ComicInfo.xml", document, ZipMethod::Deflated}});
+    BuildRar4(rar, {{"p.jpg", ""}, {"ComicInfo.xml", document}});
+    for (const std::string& path : {zip, rar}) {
+      const std::unique_ptr<ComicFile> comic = ComicFile::Create(path.c_str());
+      comic->Load();
+      if (size <= MaxComicInfoSize) {
+        EXPECT_EQ(comic->ReadComicInformation().GetTitle(), "Dawn") << path;
+      } else {
+        // The containers' read errors, as for any entry over the entry cap.
+        EXPECT_THROW(comic->ReadComicInformation(), VException) << path;
+        VByteArray whole; // the same entry is still an entry like any other
+        comic->ReadEntry(comic->GetComicInfoEntry().c_str(), whole);
+        EXPECT_EQ(whole.Size(), size) << path;
+      }
+    }
+  }
 }
 
 TEST(ComicFileTest, AFailedListingLeavesTheListsEmpty) {

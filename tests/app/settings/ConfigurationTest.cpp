@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/BookmarkCollection.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
+#include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 
 namespace {
@@ -304,6 +307,20 @@ TEST_F(BookmarkStoreTest, AFileThatDidNotLoadIsKeptBeforeTheFirstSaveOverIt) {
   EXPECT_EQ(QuorvantaTest::ReadFile(backup), "<Bookmarks><Bookmark>unfinished")
       << "later saves do not replace the kept file";
   EXPECT_EQ(config.ReloadBookmarks().GetAll().size(), 2u);
+}
+
+TEST_F(BookmarkStoreTest, AFifoInPlaceOfTheFileIsMovedAsideByTheSave) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  QuorvantaTest::FifoWatchdog watchdog({file, backup});
+  Quorvanta::BookmarkCollection& store = config.ReloadBookmarks();
+  EXPECT_TRUE(store.GetAll().empty());
+  store.Set(Quorvanta::Bookmark("/comics/a.cbz", 1, "", ""));
+  config.SaveBookmarks();
+  EXPECT_FALSE(watchdog.Finish());
+  struct stat kept {};
+  ASSERT_EQ(lstat(backup.c_str(), &kept), 0);
+  EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "moved aside, not copied";
+  EXPECT_EQ(config.ReloadBookmarks().GetAll().size(), 1u);
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "app/common/GuiUtilities.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
+#include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
@@ -262,22 +261,9 @@ TEST_F(PersonalSettingsTest, AFileThatTurnedUnreadableIsKeptBeforeTheNextSave) {
 
 TEST_F(PersonalSettingsTest, AFifoInPlaceOfTheFileIsReportedMovedAsideAndReplaced) {
   ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  // Should the start wait on the FIFO, writers opened after ten seconds let each wait end.
-  std::atomic<bool> done = false, hung = false;
-  std::thread watchdog([&] {
-    for (int i = 0; !done; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (i >= 100) {
-        hung = true;
-        for (const std::string& path : {file, backup})
-          close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
-      }
-    }
-  });
+  QuorvantaTest::FifoWatchdog watchdog({file, backup});
   LoadPersonalSettings();
-  done = true;
-  watchdog.join();
-  EXPECT_FALSE(hung);
+  EXPECT_FALSE(watchdog.Finish());
   EXPECT_EQ(watcher.Titles(), QStringList{"Load"});
   EXPECT_EQ(ReadFile(file), FirstStartFile);
   struct stat kept {};

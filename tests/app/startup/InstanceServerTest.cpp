@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -135,6 +136,58 @@ TEST_F(InstanceServerTest, DropsEveryOtherInputAndStaysUp) {
     received.clear();
   }
   EXPECT_TRUE(server.IsListening());
+}
+
+// One user's flood: connections past the budget's count drop the oldest, and connections that
+// send almost a whole frame of the largest size hold no more than the budget's bytes together.
+// The newest connection is served throughout.
+TEST_F(InstanceServerTest, AFloodOfConnectionsIsBoundedOldestFirst) {
+  constexpr int extra = 10;
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < InstanceServer::MaxOpenConnections + extra; ++i) {
+    idle.push_back(Connect());
+    ASSERT_TRUE(WaitFor([&] {
+      return server.OpenConnections() == std::min(i + 1, InstanceServer::MaxOpenConnections);
+    })); // accepted in the order they came
+  }
+  const auto dropped = [](const std::vector<std::unique_ptr<QLocalSocket>>& sockets) {
+    int count = 0;
+    for (const auto& socket : sockets)
+      count += socket->state() == QLocalSocket::UnconnectedState;
+    return count;
+  };
+  ASSERT_TRUE(WaitFor([&] { return dropped(idle) == extra; }));
+  for (int i = 0; i < extra; ++i)
+    EXPECT_EQ(idle[i]->state(), QLocalSocket::UnconnectedState) << i;
+  EXPECT_EQ(server.OpenConnections(), InstanceServer::MaxOpenConnections);
+  EXPECT_TRUE(Delivers(QStringLiteral("after idle ones")));
+  idle.clear();
+  ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }));
+
+  constexpr int senders = 40;
+  const QByteArray almost = Header(InstanceServer::MaxMessageBytes) +
+                            QByteArray(InstanceServer::MaxMessageBytes - 1, 'x');
+  std::vector<std::unique_ptr<QLocalSocket>> heavy;
+  qint64 mostHeld = 0;
+  for (int i = 0; i < senders; ++i) {
+    heavy.push_back(Connect());
+    heavy.back()->write(almost);
+  }
+  const auto written = [&] {
+    mostHeld = std::max(mostHeld, server.HeldBytes());
+    for (const auto& socket : heavy)
+      if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0)
+        return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(written, 20000));
+  EXPECT_LE(mostHeld, InstanceServer::MaxHeldBytes);
+  EXPECT_LE(server.HeldBytes(), InstanceServer::MaxHeldBytes);
+  const int kept = int(InstanceServer::MaxHeldBytes / (InstanceServer::MaxMessageBytes + 4));
+  EXPECT_TRUE(WaitFor([&] { return dropped(heavy) >= senders - kept; }));
+  EXPECT_EQ(heavy.front()->state(), QLocalSocket::UnconnectedState);
+  EXPECT_TRUE(Delivers(QStringLiteral("after heavy ones")));
+  EXPECT_EQ(received.size(), 2);
 }
 
 // A receiver that runs a modal dialog, while more messages arrive and their sockets go away.

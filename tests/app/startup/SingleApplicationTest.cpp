@@ -584,4 +584,36 @@ TEST_F(SingleApplicationTest, FirstStartRemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(QFile::exists(live));
 }
 
+// FIFOs where the toolkit's own files are (the page rotations, the window settings, the
+// organisation's settings and the dialogs' settings, and lock files) and where the bookmark file is: the start waits
+// on none of them, each of the toolkit's is moved aside, and the window answers a second start.
+TEST_F(SingleApplicationTest, FifosInPlaceOfItsFilesAreMovedAsideAndTheWindowAnswers) {
+  Machine machine;
+  const QString data = machine.Folder("data") + QStringLiteral("/Tolvenex/Quorvanta/");
+  const QString config = machine.Folder("config") + QStringLiteral("/Tolvenex");
+  QDir().mkpath(data);
+  QDir().mkpath(config);
+  const QStringList moved = {
+      data + "PageRotation.ini",  data + "PageRotation.ini.lock",
+      config + "/Quorvanta.conf", config + "/Quorvanta.conf.lock",
+      config + ".conf",           machine.Folder("config") + "/QtProject.conf"};
+  for (const QString& path : moved + QStringList{data + "Bookmarks.xml"}) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+  }
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
+  ASSERT_TRUE(second.finished);
+  EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+  EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+  for (const QString& path : moved) {
+    struct stat status {};
+    EXPECT_TRUE(lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        << path.toStdString();
+    ASSERT_EQ(lstat(QFile::encodeName(path + ".bak").constData(), &status), 0)
+        << path.toStdString();
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << path.toStdString();
+  }
+}
+
 } // namespace

@@ -120,6 +120,10 @@ protected:
       texts << Cell(row, column);
     return texts;
   }
+  // The open editor of a cell of bookmark `nn`, or null.
+  QWidget* EditorOf(int nn, int column) const {
+    return Table()->indexWidget(Table()->model()->index(RowOf(nn), column));
+  }
   int RowOf(int nn) const {
     const QString id = FromStdString(Quorvanta::UuidToString(Mark(nn, "x", 1).GetIdentifier()));
     return Column(IdColumn).indexOf(id);

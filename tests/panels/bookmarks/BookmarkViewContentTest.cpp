@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 
+#include "panels/bookmarks/BoundedTextDelegate.h"
 #include "tests/panels/bookmarks/BookmarkPanelFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -321,8 +323,78 @@ TEST_F(BookmarkViewContentTest, RowsInSightFollowTheirWrappedText) {
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) == single; }));
 }
 
+// The tool buttons take no focus, so a cell editor stays open while they are clicked: what it
+// holds is written into the table before a command or the close question reads the table.
+class TypedTextTest : public BookmarkViewContentTest {
+protected:
+  void SetUp() override {
+    BookmarkViewContentTest::SetUp();
+    WriteStore({Mark(1, "/c/A 001.cbz", 1, "old"), Mark(2, "/c/B 001.cbz", 2)});
+    NewPanel();
+  }
+  // Types into the description editor of bookmark `nn` without leaving it.
+  void TypeWithoutEnter(int nn, const QString& text) {
+    Table()->editItem(Table()->item(RowOf(nn), DescriptionColumn));
+    auto* editor = qobject_cast<QLineEdit*>(EditorOf(nn, DescriptionColumn));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+  }
+  bool Editing() const { return EditorOf(1, DescriptionColumn) != nullptr; }
+  std::string SavedDescription(int nn) {
+    Configuration::Instance().ReloadBookmarks();
+    return Stored(nn)->GetDescription();
+  }
+};
+
+TEST_F(TypedTextTest, TheCloseQuestionIsAskedForTextStillInItsEditor) {
+  EXPECT_FALSE(Dirty());
+  TypeWithoutEnter(1, QStringLiteral("typed"));
+  ModalDialogWatcher watcher({QMessageBox::Yes});
+  panel->PromptSaveChanges();
+  EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("Changes pending")});
+  EXPECT_EQ(SavedDescription(1), "typed");
+}
+
+TEST_F(TypedTextTest, SaveWritesTextStillInItsEditorBesidesThePendingChange) {
+  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  ASSERT_TRUE(Dirty());
+  TypeWithoutEnter(1, QStringLiteral("typed"));
+  Click("toolButtonSave");
+  EXPECT_FALSE(Editing());
+  EXPECT_FALSE(Dirty());
+  EXPECT_EQ(SavedDescription(1), "typed");
+  EXPECT_STREQ(Stored(2)->GetNotes(), "pending");
+  ModalDialogWatcher watcher({QMessageBox::Yes});
+  panel->PromptSaveChanges();
+  EXPECT_TRUE(watcher.Dialogs().empty());
+}
+
+TEST_F(TypedTextTest, EveryOtherCommandThatReadsTheTableTakesTheTypedTextFirst) {
+  struct Case {
+    const char* button;
+    QString firstTitle; // of the box or dialog it opens, answered No or cancelled
+  } cases[] = {{"toolButtonRevert", "Confirm"}, // enabled by the pending change
+               {"toolButtonExport", "Save bookmarks"},
+               {"toolButtonImport", "Append bookmarks"},
+               {"toolButtonUpdate", "No comic"}};
+  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  SelectMarks({1}); // for Update
+  for (const Case& c : cases) {
+    TypeWithoutEnter(1, QString::fromLatin1(c.button));
+    ModalDialogWatcher watcher({QMessageBox::No});
+    Click(c.button);
+    ASSERT_FALSE(watcher.Titles().isEmpty()) << c.button;
+    EXPECT_EQ(watcher.Titles().first(), c.firstTitle) << c.button;
+    EXPECT_FALSE(Editing()) << c.button;
+    EXPECT_EQ(Cell(RowOf(1), DescriptionColumn), QString::fromLatin1(c.button));
+    EXPECT_TRUE(Dirty()) << c.button;
+  }
+}
+
 // A text of megabytes (from a bookmark file made so) is kept whole, and a table holding it takes
-// edits. How fast it answers them is measured by the benchmark "bookmarks panel".
+// edits: only the start of such a text is laid out, in the cell and in its editor. How fast it
+// answers them is measured by the benchmark "bookmarks panel".
 TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   const std::string huge = QStringLiteral("word ").repeated(800000).toStdString();
   WriteStore({Mark(1, "/c/A 001.cbz", 1, huge.c_str(), huge.c_str()), Mark(2, "/c/B 001.cbz", 1)});
@@ -333,17 +405,33 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   panel->repaint();
   EXPECT_EQ(Cell(RowOf(2), NotesColumn), QStringLiteral("typed"));
   EXPECT_EQ(Cell(RowOf(1), DescriptionColumn).size(), qsizetype(huge.size()));
-  // Editing such a cell and leaving it keeps the whole text.
-  Table()->editItem(Table()->item(RowOf(1), NotesColumn));
-  auto* editor = Table()->viewport()->findChild<QLineEdit*>();
+  // Its editor holds only the start, which is all it lays out; leaving it unchanged writes
+  // nothing, and an edit of the start keeps the rest.
+  const auto edit = [&](int column) {
+    Table()->editItem(Table()->item(RowOf(1), column));
+    auto* editor = qobject_cast<QLineEdit*>(EditorOf(1, column));
+    EXPECT_NE(editor, nullptr);
+    return editor;
+  };
+  QLineEdit* editor = edit(NotesColumn);
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->text().size(), qsizetype(huge.size()));
+  EXPECT_EQ(editor->text(), FromStdString(huge).left(BoundedTextDelegate::MaxShownCharacters));
   Table()->setCurrentCell(RowOf(2), ComicColumn);
   QApplication::processEvents();
+  EXPECT_EQ(Cell(RowOf(1), NotesColumn).size(), qsizetype(huge.size()));
+  Click("toolButtonSave");
+  editor = edit(DescriptionColumn);
+  ASSERT_NE(editor, nullptr);
+  editor->setCursorPosition(0);
+  QTest::keyClicks(editor, QStringLiteral("New "));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return Dirty(); })); // the commit is queued
+  EXPECT_EQ(Cell(RowOf(1), DescriptionColumn).size(), qsizetype(huge.size()) + 4);
   Click("toolButtonSave");
   Configuration::Instance().ReloadBookmarks();
-  EXPECT_EQ(Stored(1)->GetDescription(), huge);
+  EXPECT_EQ(Stored(1)->GetDescription(), "New " + huge);
   EXPECT_EQ(Stored(1)->GetNotes(), huge);
+  EXPECT_FALSE(Dirty());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include "app/common/ProcessObjects.h"
 #include "app/settings/Configuration.h"
+#include "core/ComicFile.h"
 #include "panels/info/ComicInfoViewer.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -215,6 +216,51 @@ TEST_F(ComicInfoViewerTest, StatusSaysWhyNothingOrSomethingFailed) {
                   .contains(", offset"));
 }
 
+TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsWhatWasWritten) {
+  struct Case {
+    std::string children;
+    QString status;
+    QString title, series; // the fields as the failed load leaves them
+  } cases[] = {
+      {Element("Title", "Dawn") + Element("Series", "Caf\xe9 noir"), "Failed to load - Invalid UTF-8",
+       "Dawn", ""},
+      {Element("Title", "Dawn") + Element("Series", "Cut \xe2\x82"),
+       "Failed to load - Not enough space", "Dawn", ""},
+      {Element("Title", "Dawn") + Element("Series", "Dusk") + Element("Summary", "\xff"),
+       "Failed to load - Invalid UTF-8", "Dawn", "Dusk"},
+      {Element("Title", "Dawn") + Element("Web", "https://a.example/\xc0\xaf"),
+       "Failed to load - Invalid UTF-8", "Dawn", ""},
+      {Element("Title", "Caf\xc3\xa9"), "Loaded", "Caf\u00e9", ""},
+  };
+  for (const Case& c : cases) {
+    const QString path = Comic(QStringLiteral("text.cbz"), Info(c.children));
+    ComicInfoViewer* viewer = Show(path);
+    EXPECT_EQ(Status(viewer).toStdString(), c.status.toStdString()) << c.children;
+    EXPECT_EQ(Text(viewer, "lineEditTitle"), c.title) << c.children;
+    EXPECT_EQ(Text(viewer, "lineEditSeries"), c.series) << c.children;
+    EXPECT_FALSE(Text(viewer, "labelFileSize").isEmpty()) << c.children;
+    delete viewer;
+  }
+}
+
+TEST_F(ComicInfoViewerTest, ComicInformationOverSixteenMebibytesIsAFailedRead) {
+  for (const std::int64_t size : {Quorvanta::MaxComicInfoSize, Quorvanta::MaxComicInfoSize + 1}) {
+    const std::string head = "<ComicInfo><Title>Dawn</Title><Notes>";
+    const std::string tail = "</Notes></ComicInfo>";
+    const std::string document =
+        head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+    const QString path = Path(QStringLiteral("big.cbz"));
+    QuorvantaTest::BuildZip(
+        path.toStdString(),
+        {{"page01.png", Page()}, {"ComicInfo.xml", document, QuorvantaTest::ZipMethod::Deflated}});
+    ComicInfoViewer* viewer = Show(path);
+    const bool refused = size > Quorvanta::MaxComicInfoSize;
+    EXPECT_EQ(Status(viewer), refused ? "Failed to load - The file could not be read." : "Loaded");
+    EXPECT_EQ(Text(viewer, "lineEditTitle"), refused ? "" : "Dawn");
+    delete viewer;
+  }
+}
+
 TEST_F(ComicInfoViewerTest, RefreshAfterTheFileWentKeepsThePreviousFields) {
   const QString path = Comic(QStringLiteral("Gone.cbz"), Info(Element("Title", "Before")));
   ComicInfoViewer* viewer = Show(path);
@@ -292,11 +338,14 @@ TEST_F(ComicInfoViewerTest, WebBecomesALinkOnlyForHttpAndHttps) {
       {"javascript:alert(1)", "javascript:alert(1)", ""},
       {"file:///etc/passwd", "file:///etc/passwd", ""},
       {"&lt;img src=file:///etc/passwd&gt;", "<img src=file:///etc/passwd>", ""},
-      {"http://a.example/\"&gt;&lt;img src=x&gt;", "http://a.example/\"><img src=x>", ""},
       {"https:///no-host", "https:///no-host", ""},
       {"ftp://a.example/x", "ftp://a.example/x", ""},
+      {"https://a b.example/", "https://a b.example/", ""},
       {"HTTP://A.example/p?q=1&amp;r='2'", "", "http://a.example/p?q=1&r='2'"},
       {" https://a.example/%22x%22 ", "", "https://a.example/%22x%22"},
+      {"https://example.org/a b", "", "https://example.org/a%20b"},
+      {"https://example.org/search?q=a|b", "", "https://example.org/search?q=a%7Cb"},
+      {"http://a.example/\"&gt;&lt;img src=x&gt;", "", "http://a.example/%22%3E%3Cimg%20src=x%3E"},
   };
   for (const Case& c : cases) {
     const QString path = Comic(QStringLiteral("web.cbz"), Info(Element("Web", c.web)));
@@ -312,7 +361,7 @@ TEST_F(ComicInfoViewerTest, WebBecomesALinkOnlyForHttpAndHttps) {
       const QPoint onTheWord(link->fontMetrics().horizontalAdvance("Li"), link->height() / 2);
       QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, onTheWord);
       ASSERT_EQ(recorder.Urls().size(), 1) << c.web;
-      EXPECT_EQ(recorder.Urls()[0].toString(), c.href);
+      EXPECT_EQ(recorder.Urls()[0].toString(QUrl::FullyEncoded), c.href);
     }
     recorder.Clear();
     // A link that reaches the label by any other way is checked again before it opens.
@@ -383,7 +432,8 @@ TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenAndShowTheirStatus) {
                                    .repeated(20)
                                    .toStdString())),
        "Loaded"},
-      {"binary bytes", Info(Element("Title", binary) + Element("Summary", binary)), "Loaded"},
+      {"binary bytes", Info(Element("Title", binary) + Element("Summary", binary)),
+       "Failed to load - Invalid UTF-8"},
       {"binary document", binary, "Failed to load - "},
   };
   for (const Case& c : cases) {

@@ -35,6 +35,7 @@
 #include "panels/libraries/LibraryViewContent.h"
 #include "tests/support/gui/FinishedReaders.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 #include "tests/support/gui/RecordingComicHost.h"
 
@@ -228,6 +229,7 @@ TEST_F(LibraryViewContentTest, PreviewFollowsASingleSelectedComic) {
   EXPECT_EQ(preview->text(), QStringLiteral("No Preview"));
   EXPECT_FALSE(information->isEnabled());
 
+  QuorvantaTest::MessageRecorder traces;
   Select(files, QStringLiteral("Cover 001"));
   EXPECT_TRUE(information->isEnabled());
   ASSERT_TRUE(WaitFor([&] { return !preview->pixmap().isNull(); }));
@@ -236,6 +238,10 @@ TEST_F(LibraryViewContentTest, PreviewFollowsASingleSelectedComic) {
   // A folder chosen while the cover is still being read keeps "No Preview" after the read.
   files->clearSelection();
   EXPECT_EQ(preview->text(), QStringLiteral("No Preview"));
+  EXPECT_EQ(traces.MessagesStartingWith(QStringLiteral("Selection changed to")),
+            (QStringList{QStringLiteral("Selection changed to: ") +
+                             root.filePath(QStringLiteral("Lib/Cover 001.png")),
+                         QStringLiteral("Selection changed to non-file")}));
   Select(files, QStringLiteral("Cover 001"));
   Select(files, QStringLiteral("Sub"));
   EXPECT_FALSE(information->isEnabled());

@@ -64,10 +64,24 @@ QStringList RichTextAtTheLimits() {
     const qsizetype tags = std::max<qsizetype>(1, piece.count(u'<') - piece.count(u"</"));
     return piece.repeated(std::min((Bytes - 64) / piece.size(), Elements / tags - 2));
   };
+  // Tables nested as deep as allowed, `cells` cells in a row at each level, every cell holding
+  // `text` before the next level: the costliest layouts, each level multiplying the cost.
+  const std::function<QString(int, int, const QString&)> tables = [&](int depth, int cells,
+                                                                      const QString& text) {
+    if (depth == 0)
+      return QString();
+    const QString cell = "<td>" + text + tables(depth - 1, cells, text) + "</td>";
+    return "<table><tr>" + cell.repeated(cells) + "</tr></table>";
+  };
+  const QString longest = QString(RichTextLimits::MaxWordLength, QLatin1Char('w')) + " ";
+  constexpr int Tables = RichTextLimits::MaxTableNesting;
   return {
+      fill(tables(Tables, 3, longest)),
+      fill(tables(Tables, 2, QStringLiteral("word ").repeated(50))),
+      fill(tables(Tables, 3, QStringLiteral("w "))),
       fill(nested("<div>", "</div>", RichTextLimits::MaxNesting)),
       fill(nested("<table><tr><td>", "</td></tr></table>", RichTextLimits::MaxTableNesting)),
-      fill(QString(RichTextLimits::MaxWordLength, QLatin1Char('w')) + " "),
+      fill(longest),
       fill("<p>x"),
       "<ul>" + fill("<li>x"),
       "<table>" + fill("<tr><td>x"),

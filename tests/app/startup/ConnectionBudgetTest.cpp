@@ -1,0 +1,48 @@
+// The bounds of the single-instance server's connections: the oldest unfinished connections are
+// dropped first, whether too many are open or they hold too many bytes together.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "app/startup/ConnectionBudget.h"
+
+namespace {
+
+using Ids = std::vector<ConnectionBudget::Id>;
+
+TEST(ConnectionBudgetTest, TooManyOpenDropTheOldestOnePerNewConnection) {
+  std::array<int, 5> c{};
+  ConnectionBudget budget(3, 100);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(budget.Open(&c[i]).empty()) << i;
+  budget.Close(&c[1]); // finished: no longer counted
+  EXPECT_TRUE(budget.Open(&c[3]).empty());
+  EXPECT_EQ(budget.Open(&c[4]), (Ids{&c[0]}));
+  EXPECT_EQ(budget.Connections(), 3);
+  EXPECT_EQ(budget.Open(&c[1]), (Ids{&c[2]}));
+  EXPECT_EQ(budget.Connections(), 3);
+}
+
+TEST(ConnectionBudgetTest, TooManyBytesDropTheOldestOthersFirstAndTheGrowerOnlyAlone) {
+  std::array<int, 4> c{};
+  ConnectionBudget budget(10, 100);
+  for (int& connection : c)
+    budget.Open(&connection);
+  EXPECT_TRUE(budget.Hold(&c[0], 40).empty());
+  EXPECT_TRUE(budget.Hold(&c[1], 30).empty());
+  EXPECT_TRUE(budget.Hold(&c[2], 30).empty());
+  EXPECT_EQ(budget.Bytes(), 100);
+  EXPECT_EQ(budget.Hold(&c[3], 50), (Ids{&c[0], &c[1]})); // 150, 110, then 80
+  EXPECT_EQ(budget.Bytes(), 80);
+  EXPECT_EQ(budget.Hold(&c[2], 20), Ids{}); // shrinking drops nothing
+  EXPECT_EQ(budget.Hold(&c[3], 101), (Ids{&c[2], &c[3]}));
+  EXPECT_EQ(budget.Connections(), 0);
+  EXPECT_EQ(budget.Bytes(), 0);
+  EXPECT_TRUE(budget.Hold(&c[3], 1).empty()); // no longer counted
+  budget.Close(&c[3]);
+  EXPECT_EQ(budget.Bytes(), 0);
+}
+
+} // namespace
