@@ -1,6 +1,7 @@
 #include "core/ComicLibrary.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -97,9 +98,9 @@ void ComicLibrary::Refresh() {
     root.name = "ComicRoot";
     root.path = rootPath;
     PreviousScan previous(std::move(previousItems));
-    std::vector<FolderIdentity> ancestors;
+    std::set<FolderIdentity> scanned;
     itemsByName.reserve(previous.items.size());
-    ScanFolder(root, ancestors, previous);
+    ScanFolder(root, scanned, previous);
     if (previous.reused == itemsByName.size())
       itemsByName = previous.Reused();
     else
@@ -121,14 +122,13 @@ void ComicLibrary::Clear() noexcept {
   root.items.clear();
 }
 
-void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors,
+void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::set<FolderIdentity>& scanned,
                               PreviousScan& previous) {
   std::vector<DirectoryEntry> entries;
   ListDirectory(folder.path.c_str(), entries);
   FolderIdentity self{};
-  const bool identified = Identify(folder.path, self);
-  if (identified)
-    ancestors.push_back(self);
+  if (Identify(folder.path, self))
+    scanned.insert(self);
 
   for (const DirectoryEntry& entry : entries) {
     if (IsComic(entry)) {
@@ -137,19 +137,16 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIden
     } else if (!entry.isFile) {
       ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
       FolderIdentity identity{};
-      if (!Identify(entry.path, identity) ||
-          std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
-        continue; // a link back to a folder being scanned: kept, empty
+      if (!Identify(entry.path, identity) || scanned.count(identity))
+        continue; // reached before, through another link or as an ancestor: kept, empty
       try {
-        ScanFolder(subfolder, ancestors, previous);
+        ScanFolder(subfolder, scanned, previous);
       } catch (const FileException&) {
         // Unreadable subfolder: it stays in the tree, empty.
       }
     }
   }
 
-  if (identified)
-    ancestors.pop_back();
   std::sort(folder.subfolders.begin(), folder.subfolders.end(),
             [](const ComicLibraryFolder& a, const ComicLibraryFolder& b) {
               return CompareNoCase(a.name, b.name) < 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,9 @@ namespace Quorvanta {
 // memory: a tree of folders, all comics in SeriesName order and newest first, and on request the
 // comics grouped by series. Nothing is stored; every Refresh rescans from empty.
 //
-// The scan follows links to folders but never enters a folder that is already one of its own
-// ancestors (compared by device and inode), so link loops end; such a folder stays in the tree,
-// empty. A subfolder that cannot be listed (no permission, gone) also stays in the tree, empty;
+// The scan follows links to folders but scans each real folder (device and inode) once: a folder
+// reached again, through another link or as its own ancestor, stays in the tree, empty. So link
+// loops end and the scan is linear in the real folders, however links fan out. A subfolder that cannot be listed (no permission, gone) also stays in the tree, empty;
 // only the root folder failing is an error. Names that are not UTF-8 are passed over by the
 // listing.
 //
@@ -53,10 +54,10 @@ private:
   void Clear() noexcept;
   struct PreviousScan;
 
-  // Scans `folder` and everything below it. `ancestors`: (device, inode) of the folders being
-  // scanned, outermost first; `previous`: the items of the previous scan.
+  // Scans `folder` and everything below it that is not in `scanned` (device, inode of every
+  // folder scanned so far); `previous`: the items of the previous scan.
   void ScanFolder(ComicLibraryFolder& folder,
-                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors,
+                  std::set<std::pair<std::uint64_t, std::uint64_t>>& scanned,
                   PreviousScan& previous);
 
   std::string rootPath;

@@ -9,6 +9,7 @@
 #include <boost/regex.hpp>
 #include <utf8.h>
 
+#include "core/SeriesNamePattern.h"
 #include "core/TextUtilities.h"
 
 namespace Quorvanta {
@@ -64,13 +65,20 @@ std::string FileNameOf(const char* path) {
   return TrimWhiteSpace(name);
 }
 
+std::string_view TrimmedView(std::string_view text) {
+  const size_t first = text.find_first_not_of(whiteSpace);
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(whiteSpace) - first + 1);
+}
+
 // `text` matched \d+\.?\d*. Overflow gives infinity and underflow 0, as atof does.
-double ParseIssue(const std::string& text) {
+double ParseIssue(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    const auto whole = text.substr(0, text.find('.'));
-    const bool large = whole.find_first_not_of('0') != std::string::npos;
+    const std::string_view whole = text.substr(0, text.find('.'));
+    const bool large = whole.find_first_not_of('0') != std::string_view::npos;
     value = large ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return value;
@@ -128,23 +136,37 @@ SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
   // The series is a prefix of the file name ending before an ASCII character, so it is valid
   // when the file name is.
   seriesIsUtf8 = utf8::is_valid(fileName.begin(), fileName.end());
+  SeriesNamePattern::Groups groups;
+  switch (SeriesNamePattern::Match(fileName, groups)) {
+  case SeriesNamePattern::Result::Matched:
+    SetParts(groups.base, groups.volume, groups.issue, groups.part);
+    return;
+  case SeriesNamePattern::Result::NotMatched:
+    return;
+  case SeriesNamePattern::Result::Declined:
+    break;
+  }
+
   const size_t start = MatchStart(fileName);
   boost::smatch match;
-  bool matched = false;
   try {
-    matched =
-        boost::regex_match(fileName.cbegin() + start, fileName.cend(), match, CompiledPattern());
+    if (!boost::regex_match(fileName.cbegin() + start, fileName.cend(), match,
+                            CompiledPattern()))
+      return;
   } catch (const std::runtime_error&) {
-    // The matcher's complexity or memory bound: treated as no match.
+    return; // the matcher's complexity or memory bound: treated as no match
   }
-  if (!matched)
-    return;
+  SetParts(fileName.substr(0, start) + match["base"].str(), match["volume"].str(),
+           match["issue"].str(), match["part"].str());
+}
 
-  series = TrimWhiteSpace(fileName.substr(0, start) + match["base"].str());
+void SeriesName::SetParts(std::string_view base, std::string_view volumeText,
+                          std::string_view issueText, std::string_view partText) {
+  series = TrimWhiteSpace(base);
   displayName = series;
-  const std::string volumeText = TrimWhiteSpace(match["volume"].str());
-  const std::string issueText = TrimWhiteSpace(match["issue"].str());
-  const std::string partText = TrimWhiteSpace(match["part"].str());
+  volumeText = TrimmedView(volumeText);
+  issueText = TrimmedView(issueText);
+  partText = TrimmedView(partText);
   if (!volumeText.empty()) {
     volume = ParseInt(volumeText);
     displayName += " V" + std::to_string(*volume);

@@ -181,10 +181,45 @@ TEST(ComicLibraryTest, LinkLoopsEndAndStayEmpty) {
     EXPECT_TRUE(Subfolder(a, loop).GetItems().empty()) << loop;
     EXPECT_TRUE(Subfolder(a, loop).GetSubfolders().empty()) << loop;
   }
-  // A link to a folder that is not an ancestor is scanned like a folder.
-  EXPECT_EQ(Names(Subfolder(a, "sideways").GetItems()), std::vector<std::string>{"Saga 2"});
-  // Saga 1, the broken link (a file) and Saga 2 twice: by its folder and through the link.
-  EXPECT_EQ(library.GetItemCount(), 4);
+  // A folder reached both by its own path and through a link is scanned once, at whichever the
+  // listing gives first; the other place stays empty.
+  EXPECT_EQ(Subfolder(a, "sideways").GetItems().size() +
+                Subfolder(library.GetRoot(), "other").GetItems().size(),
+            1u);
+  // Saga 1, the broken link (a file) and Saga 2.
+  EXPECT_EQ(library.GetItemCount(), 3);
+}
+
+// Folders that each link twice to the next: followed blindly, the last folder's comic would be
+// found 2^5 times.
+TEST(ComicLibraryTest, EachRealFolderIsScannedOnceHoweverLinksFanOut) {
+  constexpr int levels = 5;
+  TempDir dir;
+  Touch(dir, {std::to_string(levels) + "/Saga 1.cbz"});
+  for (int level = 0; level < levels; ++level) {
+    fs::create_directories(dir.File(std::to_string(level)));
+    for (const char* link : {"a", "b"})
+      fs::create_directory_symlink("../" + std::to_string(level + 1),
+                                   dir.File(std::to_string(level) + "/" + link));
+  }
+  ComicLibrary library(dir.File("0").c_str());
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    library.Refresh();
+    // At each level one link leads on and the other stays in the tree, empty.
+    const ComicLibraryFolder* folder = &library.GetRoot();
+    for (int level = 0; level < levels; ++level) {
+      ASSERT_EQ(Names(folder->GetSubfolders()), (std::vector<std::string>{"a", "b"}));
+      const auto& links = folder->GetSubfolders();
+      const bool firstLeadsOn = !links[0].GetSubfolders().empty() || !links[0].GetItems().empty();
+      const ComicLibraryFolder& other = links[firstLeadsOn ? 1 : 0];
+      EXPECT_TRUE(other.GetSubfolders().empty() && other.GetItems().empty()) << level;
+      folder = &links[firstLeadsOn ? 0 : 1];
+    }
+    EXPECT_EQ(Names(folder->GetItems()), std::vector<std::string>{"Saga 1"});
+    EXPECT_EQ(library.GetItemCount(), 1);
+    EXPECT_EQ(library.GetItemsByName().size(), 1u);
+    EXPECT_EQ(library.GetItemsByDate().size(), 1u);
+  }
 }
 
 TEST(ComicLibraryTest, NamesThatAreNotUtf8ArePassedOver) {
