@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -25,9 +22,10 @@ namespace Quorvanta {
 //
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
 // subfolder, one SeriesName parse per new or changed comic (a rescan reuses the items of files
-// whose path and time are unchanged, found by one hash lookup each) and the sorts. A first scan
-// is about four times a bare walk of the same tree, a rescan about twice. One thread at a time
-// uses a library (the GUI thread).
+// whose path and time are unchanged, found by one hash lookup each) and the sorts. The names are
+// parsed on worker threads (ComicItemBuilder) while the folders are listed; Refresh returns when
+// all is done. A first scan is about twice a bare walk of the same tree, a rescan about one and
+// a half times. One thread at a time uses a library (the GUI thread).
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;
@@ -53,12 +51,13 @@ private:
   // Empties the lists and the root's contents; keeps the root's name and path.
   void Clear() noexcept;
   struct PreviousScan;
+  struct Scan;
 
-  // Scans `folder` and everything below it that is not in `scanned` (device, inode of every
-  // folder scanned so far); `previous`: the items of the previous scan.
-  void ScanFolder(ComicLibraryFolder& folder,
-                  std::set<std::pair<std::uint64_t, std::uint64_t>>& scanned,
-                  PreviousScan& previous);
+  // Lists `folder` and everything below it that was not entered before in this scan; the names
+  // of new comics are parsed on the scan's builder, and the items are left unsorted.
+  void ScanFolder(ComicLibraryFolder& folder, Scan& scan);
+  // Sorts the items of `folder` and of every folder below it.
+  static void SortItems(ComicLibraryFolder& folder);
 
   std::string rootPath;
   ComicLibraryFolder root;

@@ -52,24 +52,13 @@ size_t MatchStart(const std::string& name) {
   return 0;
 }
 
-std::string FileNameOf(const char* path) {
-  std::string name = path;
+std::string FileNameOf(std::string_view name) {
   for (const char separator : {'/', '\\'}) {
     const auto cut = name.rfind(separator);
-    if (cut != std::string::npos)
-      name.erase(0, cut + 1);
+    if (cut != std::string_view::npos)
+      name.remove_prefix(cut + 1);
   }
-  const auto dot = name.rfind('.');
-  if (dot != std::string::npos)
-    name.erase(dot);
-  return TrimWhiteSpace(name);
-}
-
-std::string_view TrimmedView(std::string_view text) {
-  const size_t first = text.find_first_not_of(whiteSpace);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(whiteSpace) - first + 1);
+  return TrimWhiteSpace(name.substr(0, name.rfind('.')));
 }
 
 // `text` matched \d+\.?\d*. Overflow gives infinity and underflow 0, as atof does.
@@ -132,53 +121,53 @@ int CompareSeries(const std::string& a, const std::string& b) {
 } // namespace
 
 SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
-  series = displayName = fileName;
   // The series is a prefix of the file name ending before an ASCII character, so it is valid
   // when the file name is.
   seriesIsUtf8 = utf8::is_valid(fileName.begin(), fileName.end());
   SeriesNamePattern::Groups groups;
-  switch (SeriesNamePattern::Match(fileName, groups)) {
-  case SeriesNamePattern::Result::Matched:
+  const SeriesNamePattern::Result result = SeriesNamePattern::Match(fileName, groups);
+  if (result == SeriesNamePattern::Result::Matched) {
     SetParts(groups.base, groups.volume, groups.issue, groups.part);
     return;
-  case SeriesNamePattern::Result::NotMatched:
-    return;
-  case SeriesNamePattern::Result::Declined:
-    break;
   }
-
-  const size_t start = MatchStart(fileName);
-  boost::smatch match;
-  try {
-    if (!boost::regex_match(fileName.cbegin() + start, fileName.cend(), match,
-                            CompiledPattern()))
-      return;
-  } catch (const std::runtime_error&) {
-    return; // the matcher's complexity or memory bound: treated as no match
+  if (result == SeriesNamePattern::Result::Declined) {
+    const size_t start = MatchStart(fileName);
+    boost::smatch match;
+    try {
+      if (boost::regex_match(fileName.cbegin() + start, fileName.cend(), match,
+                             CompiledPattern())) {
+        SetParts(fileName.substr(0, start) + match["base"].str(), match["volume"].str(),
+                 match["issue"].str(), match["part"].str());
+        return;
+      }
+    } catch (const std::runtime_error&) {
+      // The matcher's complexity or memory bound: treated as no match.
+    }
   }
-  SetParts(fileName.substr(0, start) + match["base"].str(), match["volume"].str(),
-           match["issue"].str(), match["part"].str());
+  series = displayName = fileName;
 }
 
 void SeriesName::SetParts(std::string_view base, std::string_view volumeText,
                           std::string_view issueText, std::string_view partText) {
   series = TrimWhiteSpace(base);
-  displayName = series;
-  volumeText = TrimmedView(volumeText);
-  issueText = TrimmedView(issueText);
-  partText = TrimmedView(partText);
+  std::string suffix;
+  volumeText = TrimWhiteSpaceView(volumeText);
+  issueText = TrimWhiteSpaceView(issueText);
+  partText = TrimWhiteSpaceView(partText);
   if (!volumeText.empty()) {
     volume = ParseInt(volumeText);
-    displayName += " V" + std::to_string(*volume);
+    suffix += " V" + std::to_string(*volume);
   }
   if (!partText.empty()) {
     part = ParseInt(partText);
-    displayName += " P" + std::to_string(*part);
+    suffix += " P" + std::to_string(*part);
   }
   if (!issueText.empty()) {
     issue = ParseIssue(issueText);
-    displayName += " #" + FormatIssue(*issue);
+    suffix += " #" + FormatIssue(*issue);
   }
+  displayName.reserve(series.size() + suffix.size());
+  displayName.append(series).append(suffix);
 }
 
 bool SeriesName::operator<(const SeriesName& other) const {

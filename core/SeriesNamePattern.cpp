@@ -1,5 +1,7 @@
 #include "core/SeriesNamePattern.h"
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace Quorvanta {
@@ -28,18 +30,24 @@ enum Step { Gap0, Volume, Gap1, Issue, Gap2, Part, Gap3, Bracketed, Trailing, St
 
 class Walk {
 public:
-  Walk(std::string_view name, SeriesNamePattern::Groups& groups)
-      : s(name), failed(StepCount * (name.size() + 1), false), groups(groups) {}
+  Walk(std::string_view name, SeriesNamePattern::Groups& groups) : s(name), groups(groups) {
+    const std::size_t words = (StepCount * (name.size() + 1) + 63) / 64;
+    if (words > std::size(local)) {
+      heap.assign(words, 0);
+      failed = heap.data();
+    }
+  }
 
   // Whether the pattern from `step` on matches s[p..] to its end, setting the groups of the
   // first match in the engine's order.
   bool From(Step step, std::size_t p) {
     const std::size_t known = step * (s.size() + 1) + p;
-    if (failed[known])
+    const std::uint64_t bit = std::uint64_t(1) << (known % 64);
+    if (failed[known / 64] & bit)
       return false;
     if (Try(step, p))
       return true;
-    failed[known] = true;
+    failed[known / 64] |= bit;
     return false;
   }
 
@@ -173,8 +181,12 @@ private:
   }
 
   std::string_view s;
-  std::vector<bool> failed; // by step and position
   SeriesNamePattern::Groups& groups;
+  // One bit by step and position: that step failed there. On the stack for names of up to
+  // about 280 bytes.
+  std::uint64_t local[40] = {};
+  std::vector<std::uint64_t> heap;
+  std::uint64_t* failed = local;
 };
 
 bool HasLongWhiteSpaceRun(std::string_view name) {
