@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "core/ComicFile.h"
-#include "core/ComicItemBuilder.h"
 #include "core/ComicFormat.h"
+#include "core/ComicItemBuilder.h"
 #include "core/FileException.h"
 #include "core/FileUtilities.h"
 #include "core/TextUtilities.h"

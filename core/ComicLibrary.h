@@ -16,9 +16,9 @@ namespace Quorvanta {
 //
 // The scan follows links to folders but scans each real folder (device and inode) once: a folder
 // reached again, through another link or as its own ancestor, stays in the tree, empty. So link
-// loops end and the scan is linear in the real folders, however links fan out. A subfolder that cannot be listed (no permission, gone) also stays in the tree, empty;
-// only the root folder failing is an error. Names that are not UTF-8 are passed over by the
-// listing.
+// loops end and the scan is linear in the real folders, however links fan out. A subfolder that
+// cannot be listed (no permission, gone) also stays in the tree, empty; only the root folder
+// failing is an error. Names that are not UTF-8 are passed over by the listing.
 //
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
 // subfolder, one SeriesName parse per new or changed comic (a rescan reuses the items of files

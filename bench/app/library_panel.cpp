@@ -79,9 +79,9 @@ double WalkMs(const std::string& folder) {
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();
     QuorvantaTest::GeneratedLibrary::Walk(folder);
-    best = std::min(best, std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - start)
-                              .count());
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
   }
   return best;
 }
@@ -112,8 +112,8 @@ void PrintStart(const char* what, const WindowStartProbe::Figures& start,
 void MeasureStarts() {
   QTemporaryDir base;
   const QString idleFolder = WindowStartProbe::PrepareFolder(base.path(), "idle", {});
-  const QuorvantaTest::GeneratedLibrary large(20, 99, 100,
-                                              QuorvantaTest::GeneratedLibrary::Names::SeriesPerFolder);
+  const QuorvantaTest::GeneratedLibrary large(
+      20, 99, 100, QuorvantaTest::GeneratedLibrary::Names::SeriesPerFolder);
   const QString largeFolder =
       WindowStartProbe::PrepareFolder(base.path(), "large", {{"Collection", large.Path()}});
   const QuorvantaTest::TempDir links;
@@ -128,8 +128,7 @@ void MeasureStarts() {
   PrintStart("200,000 comics, 2,000 folders", collection, idle, 2500, 450);
   PrintStart("17 levels of two links each", fanOut, idle, 3000, 400);
   std::printf("%-34s %9.0f ms (walk %6.0f, x%5.2f, goal 2000 ms: %s)  peak %6.0f MiB\n",
-              "Refresh of 200,000 comics", collection.refreshMs, walk,
-              collection.refreshMs / walk,
+              "Refresh of 200,000 comics", collection.refreshMs, walk, collection.refreshMs / walk,
               collection.refreshMs > 0 && collection.refreshMs <= 2000 ? "met" : "MISSED",
               collection.refreshPeakMiB);
 }

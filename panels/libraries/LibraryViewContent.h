@@ -14,12 +14,16 @@
 #include <memory>
 #include <string>
 
+#include <boost/shared_ptr.hpp>
+
 #include <QByteArray>
 #include <QFrame>
 #include <QIcon>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
+
+#include "panels/libraries/LibraryComicItem.h"
 
 class QMenu;
 class QTreeWidget;
@@ -32,6 +36,7 @@ class LibraryViewClass;
 namespace Quorvanta {
 class ComicLibrary;
 class ComicLibraryFolder;
+class ComicLibraryItem;
 } // namespace Quorvanta
 
 class LibraryViewContent : public QFrame {
@@ -92,8 +97,9 @@ private:
   QTreeWidgetItem* CreateFolderItem(QTreeWidgetItem* parent, const std::string& name,
                                     const std::string& path) const;
   // Null for a format other than zip, rar or image; without a parent the item is returned free.
-  QTreeWidgetItem* CreateComicItem(QTreeWidgetItem* parent, const std::string& text,
-                                   const std::string& path, int format) const;
+  QTreeWidgetItem* CreateComicItem(QTreeWidgetItem* parent,
+                                   const boost::shared_ptr<Quorvanta::ComicLibraryItem>& comic,
+                                   LibraryComicItem::Text text) const;
 
   // Fills under `parent` the folders of `folder` that hold a comic somewhere below, then its
   // comics by file name.

@@ -73,19 +73,21 @@ testing::AssertionResult SameAsEngine(const std::string& name) {
   try {
     matched = boost::regex_match(name, match, Engine());
   } catch (const std::runtime_error& error) {
-    return testing::AssertionFailure() << Printable(name) << ": the engine gave up, "
-                                       << error.what();
+    return testing::AssertionFailure()
+           << Printable(name) << ": the engine gave up, " << error.what();
   }
   if (matched != (result == SeriesNamePattern::Result::Matched))
     return testing::AssertionFailure() << Printable(name) << ": engine matched " << matched;
   if (!matched)
     return testing::AssertionSuccess();
-  for (const auto& [group, text] : {std::pair{"base", groups.base}, {"volume", groups.volume},
-                                    {"issue", groups.issue}, {"part", groups.part}})
+  for (const auto& [group, text] : {std::pair{"base", groups.base},
+                                    {"volume", groups.volume},
+                                    {"issue", groups.issue},
+                                    {"part", groups.part}})
     if (match[group].str() != text)
-      return testing::AssertionFailure() << Printable(name) << ": group " << group << " is "
-                                         << Printable(std::string(text)) << ", engine "
-                                         << Printable(match[group].str());
+      return testing::AssertionFailure()
+             << Printable(name) << ": group " << group << " is " << Printable(std::string(text))
+             << ", engine " << Printable(match[group].str());
   return testing::AssertionSuccess();
 }
 
@@ -111,15 +113,33 @@ std::vector<std::string> FuzzDictionary() {
 
 TEST(SeriesNamePatternTest, AgreesWithTheEngineOnKnownNames) {
   std::vector<std::string> names = {
-      "Batman 012 (2012)",   "Batman V2 012",          "Batman - vol 2 - 012",
-      "Invincible Vol 2 012 Pt 2", "Saga #1.5",        "Batman 1.50",
-      "Sandman Part 3",      "X-Men 2099 001",         "Batman Vol. 2 #12",
-      "Watchmen 01 of 12",   "Batman-012",             "Batman 12a",
-      "Saga 054 (2018) (digital)", "ComicName",        "",
-      "Series 012 V3 045 (2015)",  "Batman\xC2\xA0" "012", "Fables Tales 042",
-      "Saga 012 (2014) (digital) (Scanner-Empire)",    "X-Men Vol 1 007 Pt 3",
-      "a  -  b  V  #  1",    "v1",                     " 1",
-      "x\n1",                "x\r\n(1)",               "(2012)",
+      "Batman 012 (2012)",
+      "Batman V2 012",
+      "Batman - vol 2 - 012",
+      "Invincible Vol 2 012 Pt 2",
+      "Saga #1.5",
+      "Batman 1.50",
+      "Sandman Part 3",
+      "X-Men 2099 001",
+      "Batman Vol. 2 #12",
+      "Watchmen 01 of 12",
+      "Batman-012",
+      "Batman 12a",
+      "Saga 054 (2018) (digital)",
+      "ComicName",
+      "",
+      "Series 012 V3 045 (2015)",
+      "Batman\xC2\xA0"
+      "012",
+      "Fables Tales 042",
+      "Saga 012 (2014) (digital) (Scanner-Empire)",
+      "X-Men Vol 1 007 Pt 3",
+      "a  -  b  V  #  1",
+      "v1",
+      " 1",
+      "x\n1",
+      "x\r\n(1)",
+      "(2012)",
   };
   const std::vector<std::string> words = FuzzDictionary();
   EXPECT_FALSE(words.empty());
@@ -153,13 +173,13 @@ TEST(SeriesNamePatternTest, AgreesWithTheEngineOnEveryShortName) {
 
 TEST(SeriesNamePatternTest, AgreesWithTheEngineOnNamesBuiltFromTokens) {
   const char* const tokens[] = {
-      "Batman", "X-Men",  "a",     "of",     "12a",    "v",      "V",      "VO",     "vo",
-      "Vo",     "vol",    "Vol",   "VOL",    "volume", "Volume", "VOLUME", "i",      "I",
-      "Iss",    "ISS",    "iss",   "issue",  "Issue",  "ISSUE",  "p",      "P",      "pt",
-      "Pt",     "Part",   "part",  "PART",   "#",      "0",      "2",      "012",    "1.",
-      "1.5",    ".5",     "2099",  " ",      "  ",     "\t",     " - ",    "-",      "--",
-      ".",      "(",      ")",     "()",     "(2012)", "(a(b)",  "( )",    "\n",     "\r",
-      "\v",     "\f",     "\xC3\x84", "\xFF", "\xC2\xA0"};
+      "Batman", "X-Men", "a",        "of",    "12a",     "v",      "V",      "VO",  "vo",
+      "Vo",     "vol",   "Vol",      "VOL",   "volume",  "Volume", "VOLUME", "i",   "I",
+      "Iss",    "ISS",   "iss",      "issue", "Issue",   "ISSUE",  "p",      "P",   "pt",
+      "Pt",     "Part",  "part",     "PART",  "#",       "0",      "2",      "012", "1.",
+      "1.5",    ".5",    "2099",     " ",     "  ",      "\t",     " - ",    "-",   "--",
+      ".",      "(",     ")",        "()",    "(2012)",  "(a(b)",  "( )",    "\n",  "\r",
+      "\v",     "\f",    "\xC3\x84", "\xFF",  "\xC2\xA0"};
   std::mt19937 random(20);
   for (int n = 0; n < 60000; ++n) {
     std::string name;

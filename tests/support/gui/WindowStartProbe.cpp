@@ -52,8 +52,8 @@ void Report(const char* what, double ms) {
     Report("answered", 0);
     if (refresh) {
       auto* panel = window.findChild<LibraryViewContent*>();
-      auto* action = panel ? panel->findChild<QAction*>(QStringLiteral("action_RefreshLibraries"))
-                           : nullptr;
+      auto* action =
+          panel ? panel->findChild<QAction*>(QStringLiteral("action_RefreshLibraries")) : nullptr;
       if (action) {
         QElapsedTimer timer;
         timer.start();
@@ -82,8 +82,8 @@ QString WindowStartProbe::PrepareFolder(const QString& base, const QString& name
   QDir().mkpath(DataDirectory(folder));
   QDir().mkpath(folder + QStringLiteral("/config"));
   QDir().mkpath(folder + QStringLiteral("/home"));
-  QByteArray text = "[VComicState]\nVLibraries=" + QByteArray::number(int(libraries.size())) +
-                    "\n[VLibraries]\n";
+  QByteArray text =
+      "[VComicState]\nVLibraries=" + QByteArray::number(int(libraries.size())) + "\n[VLibraries]\n";
   int index = 0;
   for (const auto& [library, path] : libraries) {
     text += "Name" + QByteArray::number(index) + "=" + QByteArray::fromStdString(library) + "\n";
