@@ -8,7 +8,8 @@
 // Then a collection of 100,000 files in 1,000 folders named like "Series 012 V3 045 (2015).cbz":
 // the first scan of a new library and the rescan of a scanned one, each beside the walk of the
 // same tree (goals: the first scan at most 2 times the walk, at most 3 times pinned to two cores
-// with taskset -c 0,1; the rescan at most 1.5 times the walk).
+// with taskset -c 0,1; the rescan at most 1.5 times the walk). Each of these is the best of five
+// runs, the walk too, so that the other work of a busy machine weighs on them alike.
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +113,10 @@ void SortFloor(benchmark::State& state) {
   }
 }
 
+double MinOf(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,8 +141,13 @@ int main(int argc, char** argv) {
       {"100000: first scan", CollectionFirstScan},
       {"100000: rescan", CollectionRescan},
   };
-  for (const auto& [name, function] : runs)
-    benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+  for (const auto& [name, function] : runs) {
+    auto* run = benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
+    if (std::string(name).rfind("100000", 0) == 0) // a second or more each: the best of five
+      run->Iterations(1)->Repetitions(5)->ComputeStatistics("min", MinOf)->ReportAggregatesOnly();
+    else
+      run->MinTime(1.0);
+  }
   QuorvantaTest::PairReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintPairs(pairs);

@@ -6,8 +6,9 @@
 // preview of the selected comic, and the library commands (add, remove, refresh, export, open,
 // copy name, comic information).
 //
-// Every load rescans the library's folder on the GUI thread; a tree rebuild costs a scan of every
-// library plus three items per comic. The flat search list is built once while empty and then
+// Every load rescans the library's folder, synchronously for the caller; a tree rebuild costs a
+// scan of every library plus three small items per comic (LibraryComicItem, which shares the
+// library's item instead of copying its texts). The flat search list is built once while empty and then
 // only filtered. Library items carry their library's name as the stored bytes (column 1 under
 // Qt::UserRole), so names that are not UTF-8 still reach the right library. GUI thread only.
 

@@ -9,8 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/make_shared.hpp>
+
 #include "core/ComicLibrary.h"
 #include "core/FileException.h"
+#include "core/FileUtilities.h"
+#include "core/TextUtilities.h"
+#include "tests/support/core/GeneratedLibrary.h"
 #include "tests/support/core/TestSupport.h"
 
 using Quorvanta::ComicLibrary;
@@ -136,6 +141,85 @@ TEST(ComicLibraryTest, LargeLibraryKeepsEveryItemInItsFolder) {
     return a->GetName() < b->GetName();
   }));
   EXPECT_EQ(library.GetSeriesGroups().size(), 40u);
+}
+
+// The tree and lists as a plain one-thread walk gives them: each folder listed, its comics
+// parsed in listing order, subfolders entered as met, every list sorted by the same orders.
+struct PlainScan {
+  struct Folder {
+    std::string name, path;
+    std::vector<Folder> subfolders;
+    std::vector<std::string> items; // paths
+  };
+
+  explicit PlainScan(const std::string& root) {
+    tree.name = "ComicRoot";
+    tree.path = root;
+    Scan(tree);
+    std::sort(byName.begin(), byName.end(), ByName);
+    for (const auto& item : byName)
+      namesInOrder.push_back(item->GetPath());
+  }
+
+  static bool ByName(const boost::shared_ptr<Quorvanta::ComicLibraryItem>& a,
+                     const boost::shared_ptr<Quorvanta::ComicLibraryItem>& b) {
+    return a->GetName() < b->GetName();
+  }
+
+  void Scan(Folder& folder) {
+    std::vector<Quorvanta::DirectoryEntry> entries;
+    Quorvanta::ListDirectory(folder.path.c_str(), entries);
+    std::vector<boost::shared_ptr<Quorvanta::ComicLibraryItem>> items;
+    for (const auto& entry : entries) {
+      if (entry.isFile) {
+        items.push_back(boost::make_shared<Quorvanta::ComicLibraryItem>(entry));
+        byName.push_back(items.back());
+      } else {
+        folder.subfolders.push_back({entry.name, entry.path, {}, {}});
+        Scan(folder.subfolders.back());
+      }
+    }
+    std::sort(folder.subfolders.begin(), folder.subfolders.end(),
+              [](const Folder& a, const Folder& b) {
+                return Quorvanta::CompareNoCase(a.name, b.name) < 0;
+              });
+    std::sort(items.begin(), items.end(), ByName);
+    for (const auto& item : items)
+      folder.items.push_back(item->GetPath());
+  }
+
+  Folder tree;
+  std::vector<boost::shared_ptr<Quorvanta::ComicLibraryItem>> byName;
+  std::vector<std::string> namesInOrder;
+};
+
+void ExpectSameTree(const ComicLibraryFolder& scanned, const PlainScan::Folder& plain) {
+  EXPECT_EQ(scanned.GetName(), plain.name);
+  EXPECT_EQ(scanned.GetPath(), plain.path);
+  std::vector<std::string> items;
+  for (const auto& item : scanned.GetItems())
+    items.push_back(item->GetPath());
+  EXPECT_EQ(items, plain.items) << plain.path;
+  ASSERT_EQ(scanned.GetSubfolders().size(), plain.subfolders.size()) << plain.path;
+  for (size_t i = 0; i < plain.subfolders.size(); ++i)
+    ExpectSameTree(scanned.GetSubfolders()[i], plain.subfolders[i]);
+}
+
+// Names of the usual shapes in nested folders (every file a comic); the first scan and a rescan
+// give the tree and the name order of the plain walk, item for item.
+TEST(ComicLibraryTest, TreeAndOrderAreThoseOfAPlainWalk) {
+  const QuorvantaTest::GeneratedLibrary files(4, 3, 60);
+  const PlainScan plain(files.Path());
+  ComicLibrary library(files.Path().c_str());
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    library.Refresh();
+    ExpectSameTree(library.GetRoot(), plain.tree);
+    std::vector<std::string> byName;
+    for (const auto& item : library.GetItemsByName())
+      byName.push_back(item->GetPath());
+    EXPECT_EQ(byName, plain.namesInOrder);
+    EXPECT_EQ(library.GetItemCount(), 4 * 4 * 60);
+  }
 }
 
 TEST(ComicLibraryTest, ItemsByDateNewestFirst) {

@@ -82,6 +82,9 @@ QString WindowStartProbe::PrepareFolder(const QString& base, const QString& name
   QDir().mkpath(DataDirectory(folder));
   QDir().mkpath(folder + QStringLiteral("/config"));
   QDir().mkpath(folder + QStringLiteral("/home"));
+  QDir().mkpath(folder + QStringLiteral("/runtime"));
+  QFile::setPermissions(folder + QStringLiteral("/runtime"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QByteArray text =
       "[VComicState]\nVLibraries=" + QByteArray::number(int(libraries.size())) + "\n[VLibraries]\n";
   int index = 0;
@@ -108,6 +111,7 @@ WindowStartProbe::Figures WindowStartProbe::Measure(const QString& folder, bool 
   environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/cache"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/runtime"));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=false"));
   environment.insert(QStringLiteral("QUORVANTA_SERVER_URL"), QStringLiteral("http://127.0.0.1:9"));
