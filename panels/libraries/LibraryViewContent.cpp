@@ -505,12 +505,15 @@ void LibraryViewContent::BuildSearchList() {
   try {
     Configuration& configuration = Configuration::Instance();
     Quorvanta::ComicLibrary::ItemList comics;
+    // Each library's list is in SeriesName order already: merged, not sorted again.
     for (const auto& entry : configuration.GetLibraries())
-      if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str()))
-        comics.insert(comics.end(), library->GetItemsByName().begin(),
-                      library->GetItemsByName().end());
-    std::sort(comics.begin(), comics.end(),
-              [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+      if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str())) {
+        const auto middle = comics.insert(comics.end(), library->GetItemsByName().begin(),
+                                          library->GetItemsByName().end());
+        std::inplace_merge(comics.begin(), middle, comics.end(), [](const auto& a, const auto& b) {
+          return a->GetName() < b->GetName();
+        });
+      }
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(comics.size()));
     for (const auto& comic : comics)
