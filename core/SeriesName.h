@@ -10,8 +10,9 @@ namespace Quorvanta {
 // short display name ("Batman V2 #12") and the "smart sort" order: series without regard to ASCII
 // case, then volume, issue and part numerically, an absent value before any present one.
 //
-// Construction matches the pattern with SeriesNamePattern (well under a microsecond for an
-// ordinary name); only names it declines go to the shared compiled regular expression. A name
+// Construction matches the pattern with SeriesNamePattern (one or two microseconds for an
+// ordinary name, a fifth of the regular-expression engine's time); only names it declines go to
+// the shared compiled regular expression. A name
 // that defeats that matcher (long runs of white space exceed its complexity bound) counts as not
 // matching: the whole file name is the series. Nothing is thrown; text that is not
 // valid UTF-8 fails only in the ordering, with the UTF-8 library's error.
