@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int CheckInterval = 43200000; // 12 hours
-constexpr int BlinkInterval = 1000;
 const char* const UpgradeIcon = ":/ComicDesktop/Resources/Upgrade.png";
 
 // One line of `text` starting at `from`, without its LF or CR LF; `from` moves past it.
@@ -34,8 +33,8 @@ QString TakeLine(const QString& text, qsizetype& from) {
 
 } // namespace
 
-UpdateButton::UpdateButton(QStatusBar* parent)
-    : QToolButton(parent), http(new HttpGetClient(this)) {
+UpdateButton::UpdateButton(QStatusBar* parent, int blinkMs)
+    : QToolButton(parent), http(new HttpGetClient(this)), blinkMs(blinkMs) {
   setText(QString());
   connect(&checkTimer, &QTimer::timeout, this, &UpdateButton::CheckTimerTimeout);
   connect(http, &HttpGetClient::RequestFinished, this, &UpdateButton::WebRequestFinished);
@@ -92,7 +91,7 @@ void UpdateButton::ApplyCheckResult(bool ok, int latestBuild, const std::string&
   }
   replyValid = true;
   if (latestBuild > Build) {
-    upgradeTimer.start(BlinkInterval);
+    upgradeTimer.start(blinkMs);
     setIcon(QIcon());
     UpgradeTimerTimeout();
     updateAvailable = true;

@@ -25,7 +25,8 @@ public:
   // This program's build number for the check (it goes with the version "v2.51").
   static constexpr int Build = 25;
 
-  explicit UpdateButton(QStatusBar* parent);
+  // `blinkMs`: the icon's blink period while an update is available (the tests shorten it).
+  explicit UpdateButton(QStatusBar* parent, int blinkMs = 1000);
   ~UpdateButton() override;
 
 protected Q_SLOTS:
@@ -42,6 +43,7 @@ private:
   QTimer checkTimer;
   int requestCount = 0;
   QTimer upgradeTimer;
+  const int blinkMs;
   bool replyValid = false;
   bool updateAvailable = false;
   QString latestVersion;

@@ -57,11 +57,17 @@ QString ForwardedMessage(const QStringList& arguments, const QString& currentFol
   return message;
 }
 
+int AnswerTimeoutMs() {
+  bool valid = false;
+  const int fromEnvironment = qEnvironmentVariableIntValue("QUORVANTA_ANSWER_TIMEOUT_MS", &valid);
+  return valid && fromEnvironment > 0 ? fromEnvironment : 5000;
+}
+
 Forwarding ForwardToRunningInstance(SingleApplication& app) {
   if (!app.isRunning())
     return Forwarding::NoneRunning;
   const QString message = ForwardedMessage(app.arguments().mid(1), QDir::currentPath());
-  if (message.isEmpty() || app.sendMessage(message, 5000))
+  if (message.isEmpty() || app.sendMessage(message, AnswerTimeoutMs()))
     return Forwarding::HandedOver;
   if (app.takeOver())
     return Forwarding::NoneRunning;

@@ -28,7 +28,11 @@ enum class Forwarding {
   NotAnswered, // the running instance did not answer; said on standard error: end with 1
 };
 
+// How long a second start waits for the running instance to answer: 5000 ms, or the positive
+// number of milliseconds in QUORVANTA_ANSWER_TIMEOUT_MS (the tests shorten the wait with it).
+int AnswerTimeoutMs();
+
 // Hands the message of the arguments after the program name (nothing when there are none) to
-// the running instance, waiting at most 5000 ms. When it does not answer and has ended
+// the running instance, waiting at most AnswerTimeoutMs(). When it does not answer and has ended
 // meanwhile, this start takes over as the primary instance (NoneRunning).
 Forwarding ForwardToRunningInstance(SingleApplication& app);

@@ -1,7 +1,9 @@
 // Benchmark "bookmarks panel": the panel filling its table from a store of 20,000 bookmarks (made,
 // shown and painted once, the rows in sight sized), beside BookmarkCollection::Load of the same
 // file in the same run, and one edit of a Description cell in the filled table (its cell change,
-// the dirty flag and the pass over the rows in sight), which must answer within 100 ms. Each
+// the dirty flag and the pass over the rows in sight), which must answer within 100 ms. Also an
+// edit in a table beside a bookmark with texts of 4 MB, against the same edit beside an ordinary
+// bookmark (goal: under 1 s). Each
 // iteration fills and loads one after the other, so that a change of load on the machine weighs
 // on both figures alike; the medians are compared.
 //
@@ -120,6 +122,7 @@ void BookmarksPanelBesideLoad(benchmark::State& state) {
 
 BENCHMARK(BookmarksPanelBesideLoad)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+<<<<<<< HEAD
 using QuorvantaTest::WindowStartProbe;
 
 // The median of three starts of the window with a bookmark file of `count` bookmarks, and the
@@ -156,6 +159,56 @@ void MeasureStarts() {
   }
 }
 
+=======
+// A store of two bookmarks, the first with a description and a note of `textBytes` bytes each.
+void WriteTwoBookmarks(size_t textBytes) {
+  const std::string text = QStringLiteral("word ").repeated(qsizetype(textBytes / 5)).toStdString();
+  Quorvanta::BookmarkCollection store;
+  store.Set(Quorvanta::Bookmark("/c/A 001.cbz", 1, text.c_str(), text.c_str()));
+  store.Set(Quorvanta::Bookmark("/c/B 001.cbz", 1, "", ""));
+  store.Save(storePath.c_str());
+  Configuration::Instance().ReloadBookmarks();
+}
+
+// The median of five edits of the ordinary bookmark's description in a panel on the store just
+// written.
+double MedianEdit() {
+  std::unique_ptr<BookmarkViewContent> panel;
+  FillPanel(panel);
+  std::vector<double> edits;
+  for (int edit = 0; edit < 5; ++edit) {
+    auto* table = panel->findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
+    const auto start = std::chrono::steady_clock::now();
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->item(row, 4)->text().size() < 100)
+        table->item(row, 4)->setText(QStringLiteral("typed text %1").arg(edit));
+    QApplication::processEvents();
+    panel->repaint();
+    edits.push_back(Milliseconds(start));
+  }
+  return Median(edits);
+}
+
+// An edit beside a bookmark whose texts are 4 MB each, against the same edit beside an
+// ordinary bookmark; only the start of such a text is laid out.
+void EditBesideHugeTexts(benchmark::State& state) {
+  double huge = 0;
+  double ordinary = 0;
+  for (auto _ : state) {
+    WriteTwoBookmarks(4 << 20);
+    huge = MedianEdit();
+    WriteTwoBookmarks(20);
+    ordinary = MedianEdit();
+  }
+  WriteStore();
+  state.counters["edit_ms"] = huge;
+  std::printf("\n%-40s %11.2f %11.2f %7.2f   (goal under 1 s)\n",
+              "edit beside 4 MB texts (floor: ordinary)", huge, ordinary, huge / ordinary);
+}
+
+BENCHMARK(EditBesideHugeTexts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+>>>>>>> main
 } // namespace
 
 int main(int argc, char** argv) {

@@ -70,7 +70,8 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
       libraryIcon(QStringLiteral(":/ComicDesktop/Resources/Library.png")),
       comicIcons{QIcon(QStringLiteral(":/ComicDesktop/Resources/FileZip.png")),
                  QIcon(QStringLiteral(":/ComicDesktop/Resources/FileRar.png")),
-                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))} {
+                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))},
+      searchDelayMs(SearchDelayMs) {
   ui->setupUi(this);
   searchActive = false;
   setFrameStyle(QFrame::StyledPanel);
@@ -318,15 +319,16 @@ void LibraryViewContent::BuildContextMenus() {
     return built;
   };
   QAction* const separator = nullptr;
-  libraryMenu = menu(
-      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
+  // A library or folder and the empty area offer the same commands.
+  const std::initializer_list<QAction*> libraryActions = {
+      ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries};
+  libraryMenu = menu(libraryActions);
+  emptyAreaMenu = menu(libraryActions);
   comicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName, ui->action_ComicInformation,
                     separator, ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
                     ui->action_RefreshLibraries});
   searchComicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName,
                           ui->action_ComicInformation, separator, ui->action_RefreshLibraries});
-  emptyAreaMenu = menu(
-      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
 }
 
 QMenu* LibraryViewContent::MenuFor(QTreeWidgetItem* item) const {
@@ -460,8 +462,12 @@ void LibraryViewContent::RemoveLibrary() {
   EmitComicCount();
 }
 
+void LibraryViewContent::SetSearchDelay(int milliseconds) {
+  searchDelayMs = milliseconds;
+}
+
 void LibraryViewContent::SearchTextChanged(QString) {
-  searchTimer.start(SearchDelayMs);
+  searchTimer.start(searchDelayMs);
 }
 
 void LibraryViewContent::ClearSearchTriggered() {
@@ -503,17 +509,14 @@ void LibraryViewContent::BuildSearchList() {
   ui->lblProcessing->show();
   ProcessPendingEvents();
   try {
-    Configuration& configuration = Configuration::Instance();
     Quorvanta::ComicLibrary::ItemList comics;
     // Each library's list is in SeriesName order already: merged, not sorted again.
-    for (const auto& entry : configuration.GetLibraries())
-      if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str())) {
-        const auto middle = comics.insert(comics.end(), library->GetItemsByName().begin(),
-                                          library->GetItemsByName().end());
-        std::inplace_merge(comics.begin(), middle, comics.end(), [](const auto& a, const auto& b) {
-          return a->GetName() < b->GetName();
-        });
-      }
+    for (const auto& [name, library] : Configuration::Instance().GetLibraryObjects()) {
+      const auto middle = comics.insert(comics.end(), library->GetItemsByName().begin(),
+                                        library->GetItemsByName().end());
+      std::inplace_merge(comics.begin(), middle, comics.end(),
+                         [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(comics.size()));
     for (const auto& comic : comics)
@@ -549,15 +552,11 @@ void LibraryViewContent::Export() {
                                  "the comic?"),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 
-    Configuration& configuration = Configuration::Instance();
     std::map<std::string, std::vector<std::string>> groups;
-    for (const auto& entry : configuration.GetLibraries()) {
-      const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str());
-      if (!library)
-        continue;
+    for (const auto& [libraryName, library] : Configuration::Instance().GetLibraryObjects()) {
       for (const auto& comic : library->GetItemsByName()) {
         const Quorvanta::SeriesName& name = comic->GetName();
-        groups[entry.first].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
+        groups[libraryName].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
                                                  : name.GetDisplayName());
       }
     }

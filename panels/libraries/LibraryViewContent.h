@@ -49,6 +49,9 @@ public:
 
   // Gives the search box the keyboard focus.
   void FocusSearch();
+  // The pause after the last change of the search text before the search runs: 1000 ms unless
+  // set otherwise (the tests shorten it).
+  void SetSearchDelay(int milliseconds);
 
   // The comic after `path` in its series group of the Smart Sort tree, else in its folder of the
   // Files tree. `found` (may be null) tells whether a comic of that name is in a library: false
@@ -147,4 +150,5 @@ private:
   QIcon libraryIcon;
   QIcon folderIcon;
   QIcon comicIcons[3];
+  int searchDelayMs;
 };

@@ -112,7 +112,7 @@ TEST(CbzComicFileTest, ArchivesWithZip64RecordsAreReadThroughMinizipsWalk) {
   const std::string path = dir.File("many.cbz");
   std::vector<ZipEntry> entries(65537);
   for (std::size_t i = 0; i < entries.size(); ++i)
-    entries[i].name = "p" + std::to_string(i) + ".jpg";
+    entries[i].name = std::to_string(i).insert(0, 1, 'p').append(".jpg");
   entries.back().bytes = "last";
   BuildZip(path, entries);
   const CbzComicFile comic(path.c_str());
@@ -149,7 +149,7 @@ void AddZip64EndRecords(const std::string& path) {
 
 TEST(CbzComicFileTest, EntriesAreFoundBehindZip64EndRecordsWithPlainFields) {
   // The second first name makes the first central header exactly as long as the zip64 records.
-  for (const std::string first : {std::string("a.jpg"), std::string(26, 'f') + ".jpg"}) {
+  for (const std::string& first : {std::string("a.jpg"), std::string(26, 'f') + ".jpg"}) {
     SCOPED_TRACE(first);
     TempDir dir;
     const std::string path = dir.File("comic.cbz");

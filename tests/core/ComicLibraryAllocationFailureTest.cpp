@@ -29,6 +29,12 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// The replaced operator new takes its memory from malloc, so free is the matching release. GCC 12
+// sees only the library's pairing once the delete is inlined and warns falsely.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* memory) noexcept {
   std::free(memory);
 }
@@ -36,6 +42,9 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
   std::free(memory);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 

@@ -121,9 +121,13 @@ TEST(ComicLibraryTest, EveryComicFormatCountsAndOtherFilesAreIgnored) {
 TEST(ComicLibraryTest, LargeLibraryKeepsEveryItemInItsFolder) {
   TempDir dir;
   std::vector<std::string> files;
-  for (int i = 0; i < 3000; ++i)
-    files.push_back("f" + std::to_string(i % 3) + "/Series " + std::to_string(i % 40) + " " +
-                    std::to_string(i) + ".cbz");
+  for (int i = 0; i < 3000; ++i) {
+    std::string file = "f"; // appended piece by piece: GCC 12 warns falsely on "f" + std::string
+    for (const std::string& piece : {std::to_string(i % 3), std::string("/Series "),
+                                     std::to_string(i % 40), std::string(" "), std::to_string(i)})
+      file += piece;
+    files.push_back(file + ".cbz");
+  }
   Touch(dir, files);
   ComicLibrary library(dir.Path().c_str());
   library.Refresh();

@@ -23,7 +23,7 @@ using namespace Quorvanta;
 
 namespace {
 
-// Runs `attempt` on a thread. When it has not come back within two seconds it is waiting in the
+// Runs `attempt` on a thread. When it has not come back within ten seconds it is waiting in the
 // FIFO; a writer is then opened so that it can return, and the result is false.
 bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& attempt) {
   auto done = std::async(std::launch::async, [&] {
@@ -32,7 +32,7 @@ bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>&
     } catch (const std::exception&) {
     }
   });
-  if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
+  if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
     return true;
   const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
   done.wait();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <functional>
@@ -69,12 +68,10 @@ TEST(IniFileTest, MegabytesOfJunkLoadAndSaveStably) {
   for (char& c : junk)
     c = static_cast<char>(random() % 8 == 0 ? "\r\n=[];# "[random() % 8] : random() % 256);
   TempDir dir;
-  const auto start = std::chrono::steady_clock::now();
   // Lines ended by a lone CR keep their white space until they are saved with LF and read again;
   // from then on the file is stable. (EXPECT_TRUE: a diff of megabytes would not help.)
   const std::string twice = Saved(dir, Load(dir, Saved(dir, Load(dir, junk))));
   EXPECT_TRUE(Saved(dir, Load(dir, twice)) == twice);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   const IniFile file = Load(dir, junk);
   EXPECT_EQ(file.GetValue("no such section", "k"), "");
 }

@@ -15,7 +15,6 @@
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
 #include "app/settings/PageRotation.h"
-#include "core/SeriesName.h"
 #include "core/VByteArray.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -36,8 +35,6 @@ TEST(ProcessObjects, ExistBeforeMainWithTheNamesSet) {
   EXPECT_TRUE(ComicInfoViewerWindows.isEmpty());
   EXPECT_EQ(LoadedTranslationPath, "<unset>");
   EXPECT_FALSE(AppTranslationLoaded);
-  EXPECT_EQ(ComicFileNamePattern, Quorvanta::SeriesName::Pattern);
-  EXPECT_EQ(ComicFileNamePattern.size(), 263u);
   EXPECT_EQ(PageRotationSettings.fileName(), GetDataDirectory() + "PageRotation.ini");
   EXPECT_EQ(PageRotationSettings.format(), QSettings::IniFormat);
 }

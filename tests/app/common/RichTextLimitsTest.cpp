@@ -1,17 +1,13 @@
 // Which outside rich text may reach a document: the size, nesting and word limits at their
-// boundaries, tags that open nothing or close their siblings, and fragments at the limits that
-// still lay out quickly.
+// boundaries, and tags that open nothing or close their siblings. How long fragments at the limits
+// take to lay out is measured by the benchmark "rich text layout".
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include <QAbstractTextDocumentLayout>
-#include <QElapsedTimer>
 #include <QString>
-#include <QTextBrowser>
 
 #include "app/common/RichTextLimits.h"
+#include "tests/support/gui/GuiTestSupport.h"
 
 namespace {
 
@@ -85,37 +81,9 @@ TEST(RichTextLimitsTest, AllowsOnlyFragmentsWithinTheLimits) {
     EXPECT_EQ(RichTextLimits::Allows(c.fragment), c.allowed) << c.what;
 }
 
-TEST(RichTextLimitsTest, FragmentsAtTheLimitsLayOutQuickly) {
-  // As many pieces as the size or the count of elements allows.
-  const auto fill = [](const QString& piece) {
-    const qsizetype tags = std::max<qsizetype>(1, piece.count(u'<') - piece.count(u"</"));
-    return Repeat(piece, std::min((Bytes - 64) / piece.size(), Elements / tags - 2));
-  };
-  const QString cases[] = {
-      fill(Nested("<div>", "</div>", Depth, "x ")),
-      fill(Nested("<table><tr><td>", "</td></tr></table>", Tables, "x ")),
-      fill(Repeat("w", Word) + " "),
-      fill("<p>x"),
-      "<ul>" + fill("<li>x"),
-      "<table>" + fill("<tr><td>x"),
-      fill("<tr><td>x"),
-      "<table><tr>" + fill("<td>x"),
-      "<ul>" + fill("<li><p>x"),
-      "<table><tr>" + fill("<td>x</td>") + "</tr></table>",
-      fill("<div/>x"),
-  };
-  for (const QString& fragment : cases) {
-    ASSERT_TRUE(RichTextLimits::Allows(fragment)) << fragment.left(60).toStdString();
-    QTextBrowser browser;
-    browser.resize(800, 600);
-    QElapsedTimer clock;
-    clock.start();
-    browser.setHtml(fragment);
-    browser.document()->documentLayout()->documentSize();
-    browser.grab();
-    EXPECT_LT(clock.elapsed(), 1000)
-        << clock.elapsed() << " ms: " << fragment.left(60).toStdString();
-  }
+TEST(RichTextLimitsTest, AllowsFragmentsFilledToTheLimits) {
+  for (const QString& fragment : QuorvantaTest::RichTextAtTheLimits())
+    EXPECT_TRUE(RichTextLimits::Allows(fragment)) << fragment.left(60).toStdString();
 }
 
 } // namespace

@@ -1,19 +1,16 @@
 // The home page and its news column against a loopback server: the request, the page text, the
 // news, empty and failure cases, hostile news (local files, links) and a new request per page.
 
-#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 
 #include "app/online/AppQuickstartBrowser.h"
 #include "app/online/HomePage.h"
@@ -83,6 +80,8 @@ class AppQuickstartBrowserNewsTest : public AppQuickstartBrowserTest,
                                      public ::testing::WithParamInterface<NewsCase> {};
 
 TEST_P(AppQuickstartBrowserNewsTest, FillsTheNewsColumn) {
+  if (GetParam().reply.silent)
+    server.ServeProgram(LoopbackHttpServer::SilentTimeout);
   server.SetReplies({GetParam().reply});
   EXPECT_EQ(NewsColumn(*AnsweredBrowser()), GetParam().column);
 }
@@ -104,8 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         NewsCase{"NeverAnswers", Reply::Silent(), Failure}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Replies that took the rich-text layout seconds to minutes on the GUI thread.
-TEST_F(AppQuickstartBrowserTest, NewsTooCostlyToLayOutFailsWithoutHoldingUpTheWindow) {
+// Replies that took the rich-text layout seconds to minutes on the GUI thread: the page shown
+// is the failure page, to the byte, so none of the reply reached the document's layout.
+TEST_F(AppQuickstartBrowserTest, NewsTooCostlyToLayOutFailsWithoutReachingTheDocument) {
+  server.SetReplies({Reply::Status(404)});
+  const QString failurePage = AnsweredBrowser()->toHtml();
   const struct {
     const char* what;
     QByteArray body;
@@ -118,23 +120,9 @@ TEST_F(AppQuickstartBrowserTest, NewsTooCostlyToLayOutFailsWithoutHoldingUpTheWi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     server.SetReplies({Reply::Ok(c.body)});
-    AppQuickstartBrowser browser(nullptr);
-    browser.resize(800, 600);
-    browser.show();
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout,
-                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
-    heartbeat.start();
-    ASSERT_TRUE(WaitFor([&] { return !browser.toPlainText().contains(Checking); }, 10000));
-    QTest::qWait(200); // the page is laid out and painted in this time
-    browser.grab();
-    QTest::qWait(20);
-    EXPECT_EQ(NewsColumn(browser), Failure);
-    EXPECT_LT(longestGap, 100);
+    const auto browser = AnsweredBrowser();
+    EXPECT_EQ(NewsColumn(*browser), Failure);
+    EXPECT_EQ(browser->toHtml(), failurePage);
   }
 }
 
@@ -196,7 +184,7 @@ TEST_F(AppQuickstartBrowserTest, OpensOnlyWebAndMailLinks) {
   auto browser = AnsweredBrowser();
   browser->resize(1000, 700);
   browser->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.get(), 30000));
   const QString page = browser->toPlainText();
   for (const char* href : {"http://127.0.0.1:1/a", "https://127.0.0.1:1/b", "file:///etc/passwd",
                            "ftp://127.0.0.1:1/c", "javascript:alert(1)", "relative.html",

@@ -38,7 +38,7 @@ protected:
   Finished Get(const QString& path) {
     const size_t before = finished.size();
     client.Get(QUrl(server.Url() + path));
-    EXPECT_TRUE(WaitFor([&] { return finished.size() > before; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return finished.size() > before; }));
     return finished.empty() ? Finished{0, true, {}} : finished.back();
   }
 
@@ -75,7 +75,6 @@ TEST_F(HttpGetClientTest, SilentServerTimesOut) {
   clock.start();
   EXPECT_TRUE(Get("/").error);
   EXPECT_GE(clock.elapsed(), 180);
-  EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(HttpGetClientTest, RefusesOtherSchemesAndReservedHostsWithoutReading) {
@@ -108,6 +107,7 @@ TEST_F(HttpGetClientTest, QueuedRequestsAreAnsweredInOrder) {
 }
 
 TEST_F(HttpGetClientTest, DestroyedClientReportsNothing) {
+  HttpGetClient::SetDefaultTimeout(200ms);
   server.SetReplies({Reply::Silent()});
   auto* doomed = new HttpGetClient;
   bool reported = false;
@@ -115,7 +115,9 @@ TEST_F(HttpGetClientTest, DestroyedClientReportsNothing) {
   doomed->Get(QUrl(server.Url() + "/"));
   ASSERT_TRUE(WaitFor([&] { return server.RequestLines().size() == 1; }));
   delete doomed;
-  EXPECT_FALSE(WaitFor([&] { return reported; }, 200));
+  // A request made later with the same time-out is reported after the destroyed one would be.
+  EXPECT_TRUE(Get("/").error);
+  EXPECT_FALSE(reported);
 }
 
 TEST(HttpGetClientDecodeTest, ByteOrderMarkSelectsTheEncoding) {

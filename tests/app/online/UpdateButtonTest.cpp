@@ -43,7 +43,7 @@ protected:
 
   // A button whose first check has been answered (its tool tip left the checking text).
   std::unique_ptr<UpdateButton> CheckedButton() {
-    auto button = std::make_unique<UpdateButton>(&bar);
+    auto button = std::make_unique<UpdateButton>(&bar, BlinkMs);
     EXPECT_TRUE(WaitFor([&] { return button->toolTip() != CheckingTip; }));
     return button;
   }
@@ -54,6 +54,7 @@ protected:
     EXPECT_TRUE(WaitFor([&] { return button.toolTip() != CheckingTip; }));
   }
 
+  static constexpr int BlinkMs = 20;
   LoopbackHttpServer server;
   QStatusBar bar;
 };
@@ -86,6 +87,8 @@ class UpdateButtonReplyTest : public UpdateButtonTest,
 
 TEST_P(UpdateButtonReplyTest, ShowsTheStateAndExplainsItOnClick) {
   const ReplyCase& c = GetParam();
+  if (c.reply.silent)
+    server.ServeProgram(LoopbackHttpServer::SilentTimeout);
   server.SetReplies({c.reply});
   auto button = CheckedButton();
   const QString icon = c.icon;
@@ -186,12 +189,16 @@ TEST_F(UpdateButtonTest, UpdateBlinksUntilAFailedCheck) {
   auto button = CheckedButton();
   ASSERT_EQ(button->toolTip(), UpdateTip);
   EXPECT_TRUE(ShowsIcon(button->icon(), "Upgrade"));
-  EXPECT_TRUE(WaitFor([&] { return button->icon().isNull(); }, 2000));
-  EXPECT_TRUE(WaitFor([&] { return ShowsIcon(button->icon(), "Upgrade"); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return button->icon().isNull(); }));
+  EXPECT_TRUE(WaitFor([&] { return ShowsIcon(button->icon(), "Upgrade"); }));
 
   CheckAgain(*button);
   EXPECT_EQ(button->toolTip(), FailTip);
-  EXPECT_FALSE(WaitFor([&] { return !ShowsIcon(button->icon(), "Fail"); }, 1300));
+  // A timer started now with a longer period fires after a blink that was still due.
+  bool later = false;
+  QTimer::singleShot(3 * BlinkMs, [&] { later = true; });
+  ASSERT_TRUE(WaitFor([&] { return later; }));
+  EXPECT_TRUE(ShowsIcon(button->icon(), "Fail"));
   ModalDialogWatcher watcher({QMessageBox::No});
   button->click();
   EXPECT_EQ(watcher.Titles(), QStringList{NoInformation});

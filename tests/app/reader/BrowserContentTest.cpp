@@ -40,8 +40,10 @@ protected:
   void SetUp() override { Configuration::Instance().RestoreDefaults(false); }
   void TearDown() override { Configuration::Instance().RestoreDefaults(false); }
 
+  // Waits until every queued thumbnail is read: thousands of pages take minutes on a busy machine
+  // with the sanitizers, and a read still running when the test ends would outlive it.
   bool AllRead(BrowserContent& strip) {
-    return QuorvantaTest::WaitFor([&] { return strip.PendingReads() == 0; }, 20000);
+    return QuorvantaTest::WaitFor([&] { return strip.PendingReads() == 0; }, 300000);
   }
 
   QuorvantaTest::TempDir dir;
@@ -89,7 +91,7 @@ TEST_F(BrowserContentTest, HighlightCoversThePageOrThePair) {
   EXPECT_EQ(highlighted(), (std::vector<int>{2}));
   strip.SetCurrentPage(4, true);
   EXPECT_EQ(highlighted(), (std::vector<int>{4}));
-  AllRead(strip);
+  EXPECT_TRUE(AllRead(strip));
 }
 
 TEST_F(BrowserContentTest, SizeChangeWhileReadingQueuesEveryPageAgainBehindThePending) {
@@ -172,7 +174,7 @@ TEST_F(BrowserContentTest, ALongComicHasLabelsOnlyNearTheVisibleRowsPlacedAsABox
   EXPECT_EQ(labels.at(2500)->GetProperty("File"), "page3500.jpg");
   const QRect visible(QPoint(0, strip.verticalScrollBar()->value()), strip.viewport()->size());
   EXPECT_TRUE(visible.contains(labels.at(2500)->geometry())) << "scrolled into view";
-  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return HasThumbnail(labels.at(2500)); }, 20000))
+  ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return HasThumbnail(labels.at(2500)); }))
       << "the reads of dropped labels are skipped";
   EXPECT_FALSE(HasThumbnail(labels.begin()->second)) << "visible labels are read first";
 
@@ -181,7 +183,7 @@ TEST_F(BrowserContentTest, ALongComicHasLabelsOnlyNearTheVisibleRowsPlacedAsABox
   EXPECT_TRUE(labels.at(0)->styleSheet().isEmpty());
   strip.SetCurrentPage(0, false);
   EXPECT_FALSE(labels.at(0)->styleSheet().isEmpty()) << "highlighted when made again";
-  AllRead(strip);
+  EXPECT_TRUE(AllRead(strip));
 }
 
 TEST_F(BrowserContentTest, BackgroundColourRecoloursWithContrastingText) {

@@ -59,7 +59,7 @@ TEST_F(DescribedPreviewLabelTest, TheCaptionIsDecodedFromUtf8) {
 
 TEST_F(DescribedPreviewLabelTest, AClickOnTheImageIsReportedWithTheWholeLabel) {
   described.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&described));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&described, 30000));
   QSignalSpy clicks(&described, &DescribedPreviewLabel::Clicked);
   QTest::mouseClick(Image(), Qt::LeftButton);
   ASSERT_EQ(clicks.count(), 1);
@@ -73,7 +73,7 @@ TEST(DescribedPreviewLabel, AStyleSheetNamingTheClassPaintsIt) {
   described->move(10, 10);
   strip.setStyleSheet("DescribedPreviewLabel { border: 3px solid green; }");
   strip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, 30000));
   const QImage painted = strip.grab().toImage();
   EXPECT_EQ(painted.pixelColor(11, 11), QColor(0, 128, 0)) << "the border";
   EXPECT_NE(painted.pixelColor(5, 5), QColor(0, 128, 0)) << "outside the label";

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -49,15 +50,15 @@ protected:
   std::unique_ptr<QLocalSocket> Connect() {
     auto socket = std::make_unique<QLocalSocket>();
     socket->connectToServer(path);
-    EXPECT_TRUE(socket->waitForConnected(3000));
+    EXPECT_TRUE(socket->waitForConnected(30000));
     return socket;
   }
 
   // Writes `bytes` and tells whether the server acknowledged them.
-  bool Send(QLocalSocket& socket, const QByteArray& bytes, int waitMs = 1000) {
+  bool Send(QLocalSocket& socket, const QByteArray& bytes) {
     socket.write(bytes);
     socket.flush();
-    return WaitFor([&] { return socket.bytesAvailable() > 0; }, waitMs) &&
+    return WaitFor([&] { return socket.bytesAvailable() > 0; }) &&
            socket.read(1) == QByteArray(1, InstanceServer::AckByte);
   }
 
@@ -87,7 +88,7 @@ TEST_F(InstanceServerTest, AnswersWholeFramesAndHandsThemOver) {
   for (int index = 0; index + 1 < frame.size(); ++index) {
     socket->write(frame.mid(index, 1));
     socket->flush();
-    QTest::qWait(2);
+    QCoreApplication::processEvents(); // the server reads the byte on its own
   }
   EXPECT_TRUE(Send(*socket, frame.right(1)));
   ASSERT_TRUE(WaitFor([&] { return received.size() == 5; }));
@@ -118,13 +119,19 @@ TEST_F(InstanceServerTest, DropsEveryOtherInputAndStaysUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto socket = Connect();
-    EXPECT_FALSE(Send(*socket, c.bytes, 300));
-    if (c.closeAfter)
-      socket->disconnectFromServer();
-    else
-      silent.push_back(std::move(socket)); // stays connected while the others go on
-    EXPECT_TRUE(received.isEmpty());
+    socket->write(c.bytes);
+    socket->flush();
+    // The server reads these bytes before the next client's frame: had it answered them, the
+    // answer would have arrived by the time the next one is answered.
     EXPECT_TRUE(Delivers(QStringLiteral("after")));
+    EXPECT_EQ(socket->bytesAvailable(), 0) << "answered";
+    EXPECT_EQ(received, QStringList{"after"});
+    if (c.closeAfter) {
+      socket->disconnectFromServer();
+      EXPECT_TRUE(Delivers(QStringLiteral("after")));
+    } else {
+      silent.push_back(std::move(socket)); // stays connected while the others go on
+    }
     received.clear();
   }
   EXPECT_TRUE(server.IsListening());
@@ -144,7 +151,7 @@ TEST_F(InstanceServerTest, ReceiverMayRunAModalDialog) {
     shown << message;
   });
   EXPECT_TRUE(Delivers(QStringLiteral("first")));
-  ASSERT_TRUE(WaitFor([&] { return shown.size() == 3; }, 10000)) << shown.join(',').toStdString();
+  ASSERT_TRUE(WaitFor([&] { return shown.size() == 3; })) << shown.join(',').toStdString();
   EXPECT_EQ(received, (QStringList{"first", "second", "third"}));
   EXPECT_TRUE(Delivers(QStringLiteral("later")));
 }

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -23,14 +22,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QThread>
 #include <QtEndian>
 
 #include "tests/support/core/TestSupport.h"
@@ -44,6 +40,9 @@ QString Program() {
 
 constexpr uid_t OtherUser = 65534; // nobody
 const QString ReceivedTrace = QStringLiteral("Received message from another app instance: ");
+const QString AnswerTimeout = QStringLiteral("QUORVANTA_ANSWER_TIMEOUT_MS");
+// Traced once the window shows the page of its command line.
+const QString PageShown = QStringLiteral("Page 0 loaded");
 
 // One private set of HOME and XDG folders, and a working folder holding a one-page comic.
 class Machine {
@@ -73,6 +72,9 @@ public:
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
     environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A first instance that is still starting on a busy machine may answer later than the
+    // program's five seconds.
+    environment.insert(AnswerTimeout, QStringLiteral("60000"));
     if (runtime == WithoutRuntimeFolder)
       environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     return environment;
@@ -118,7 +120,9 @@ public:
     return false;
   }
 
-  QTemporaryDir root{QDir::tempPath() + QStringLiteral("/quorvanta-single-XXXXXX")};
+  // Right below /tmp rather than in the private temporary folder of the test: the path of the
+  // socket in it must stay within the 108 bytes a socket address holds.
+  QTemporaryDir root{QStringLiteral("/tmp/quorvanta-single-XXXXXX")};
   Runtime runtime;
 };
 
@@ -140,23 +144,21 @@ public:
   ~FirstInstance() {
     if (process.state() != QProcess::NotRunning) {
       process.kill();
-      process.waitForFinished(10000);
+      process.waitForFinished(30000);
     }
   }
 
   // Waits until the instance holds its lock and listens.
-  bool WaitUntilServing(int timeoutMs = 30000) {
-    return QuorvantaTest::WaitFor(
-        [&] {
-          Collect();
-          return process.state() == QProcess::Running && machine.LockHeldBy(process.processId()) &&
-                 !machine.SocketPath().isEmpty() && output.contains("Locale name:");
-        },
-        timeoutMs);
+  bool WaitUntilServing() {
+    return QuorvantaTest::WaitFor([&] {
+      Collect();
+      return process.state() == QProcess::Running && machine.LockHeldBy(process.processId()) &&
+             !machine.SocketPath().isEmpty() && output.contains("Locale name:");
+    });
   }
 
-  bool WaitForOutput(const QString& text, int timeoutMs = 15000) {
-    return QuorvantaTest::WaitFor([&] { return Collect().contains(text); }, timeoutMs);
+  bool WaitForOutput(const QString& text) {
+    return QuorvantaTest::WaitFor([&] { return Collect().contains(text); });
   }
 
   QString Collect() {
@@ -177,13 +179,18 @@ struct SecondResult {
   QString errors; // its standard error
 };
 
-SecondResult RunSecond(const Machine& machine, const QStringList& arguments) {
+// Runs a second start to its end; `answerTimeoutMs`, when given, shortens its wait for an answer.
+SecondResult RunSecond(const Machine& machine, const QStringList& arguments,
+                       const QString& answerTimeoutMs = QString()) {
   QProcess second;
-  second.setProcessEnvironment(machine.Environment());
+  QProcessEnvironment environment = machine.Environment();
+  if (!answerTimeoutMs.isEmpty())
+    environment.insert(AnswerTimeout, answerTimeoutMs);
+  second.setProcessEnvironment(environment);
   second.setWorkingDirectory(machine.Folder("work"));
   second.start(Program(), arguments);
   SecondResult result;
-  result.finished = second.waitForFinished(20000);
+  result.finished = second.waitForFinished(120000);
   if (!result.finished)
     second.kill();
   result.exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
@@ -239,7 +246,7 @@ TEST_F(SingleApplicationTest, KilledFirstInstanceDoesNotBlockTheNextOne) {
     FirstInstance crashed(machine);
     ASSERT_TRUE(crashed.WaitUntilServing()) << crashed.Collect().toStdString();
     crashed.process.kill();
-    ASSERT_TRUE(crashed.process.waitForFinished(10000));
+    ASSERT_TRUE(crashed.process.waitForFinished(30000));
   }
   ASSERT_FALSE(machine.SocketPath().isEmpty()) << "the killed instance left no socket file";
 
@@ -275,7 +282,7 @@ int DeliverAsOtherUser(const QString& socketPath, uid_t user) {
       _exit(11);
     pollfd wait{fd, POLLIN, 0};
     char answer = 0;
-    if (poll(&wait, 1, 3000) == 1 && read(fd, &answer, 1) == 1 && answer == '\x06')
+    if (poll(&wait, 1, 30000) == 1 && read(fd, &answer, 1) == 1 && answer == '\x06')
       _exit(0);
     _exit(12);
   }
@@ -294,8 +301,11 @@ TEST_F(SingleApplicationTest, ProcessOfAnotherUserCannotDeliver) {
   const int status = DeliverAsOtherUser(machine.SocketPath(), OtherUser);
   ASSERT_NE(status, 20) << "could not switch to the other user";
   EXPECT_NE(status, 0);
-  QThread::msleep(500);
-  EXPECT_EQ(first.ReceivedCount(), 0) << first.Collect().toStdString();
+  // A message of this user, sent after it, is the only one received.
+  ASSERT_EQ(RunSecond(machine, {QStringLiteral("page.png")}).exitCode, 0);
+  ASSERT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+  EXPECT_EQ(first.ReceivedCount(), 1) << first.Collect().toStdString();
+  EXPECT_FALSE(first.Collect().contains(QStringLiteral("intruder")));
 }
 
 TEST_F(SingleApplicationTest, InstanceOfAnotherUserRefusesMessagesFromRoot) {
@@ -316,13 +326,16 @@ TEST_F(SingleApplicationTest, InstanceOfAnotherUserRefusesMessagesFromRoot) {
 
   QLocalSocket socket;
   socket.connectToServer(machine.SocketPath());
-  ASSERT_TRUE(socket.waitForConnected(3000));
+  ASSERT_TRUE(socket.waitForConnected(30000));
   const QByteArray payload = QByteArrayLiteral("/tmp/intruder.cbz**");
   QByteArray frame(4, '\0');
   qToBigEndian<quint32>(quint32(payload.size()), frame.data());
   socket.write(frame + payload);
-  socket.waitForBytesWritten(3000);
-  EXPECT_FALSE(socket.waitForReadyRead(2000) && socket.bytesAvailable() > 0);
+  socket.waitForBytesWritten(30000);
+  // The instance drops the connection without an answer.
+  EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState ||
+              socket.waitForDisconnected(30000));
+  EXPECT_EQ(socket.bytesAvailable(), 0);
   EXPECT_EQ(first.ReceivedCount(), 0) << first.Collect().toStdString();
 }
 
@@ -380,8 +393,9 @@ TEST_F(SingleApplicationTest, BadLockFilesDoNotLockTheProgramOut) {
     const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
     EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
     EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**")));
-    if (QFile::exists(other))
+    if (QFile::exists(other)) {
       EXPECT_EQ(QuorvantaTest::ReadFile(other.toStdString()), "keep");
+    }
   }
 }
 
@@ -453,7 +467,7 @@ TEST_F(SingleApplicationTest, FilesPlantedByAnotherUserDoNotLockTheProgramOut) {
     FirstInstance first(machine, {}, {QStringLiteral("page.png")});
     EXPECT_TRUE(first.WaitForOutput(QStringLiteral("runs on its own")))
         << first.Collect().toStdString();
-    QTest::qWait(1000);
+    EXPECT_TRUE(first.WaitForOutput(PageShown)) << first.Collect().toStdString();
     EXPECT_EQ(first.process.state(), QProcess::Running) << first.Collect().toStdString();
     EXPECT_EQ(entries(), before) << "the program wrote into the folder of the other user";
   }
@@ -470,32 +484,61 @@ TEST_F(SingleApplicationTest, WithoutASocketEveryStartGetsAWindowOfItsOwn) {
   FirstInstance second(machine, {}, {QStringLiteral("page.png")});
   ASSERT_TRUE(second.WaitForOutput(QStringLiteral("runs on its own")))
       << second.Collect().toStdString();
-  QTest::qWait(500);
+  ASSERT_TRUE(second.WaitForOutput(PageShown)) << second.Collect().toStdString();
   EXPECT_EQ(first.process.state(), QProcess::Running);
   EXPECT_EQ(second.process.state(), QProcess::Running);
 }
 
-// Holds the instance lock the way a running instance does, without ever answering.
+// Holds the instance lock the way a running instance does, without ever answering; when asked,
+// it listens on the instance's socket as well.
 class SilentHolder {
 public:
   explicit SilentHolder(const QString& lockPath)
       : descriptor(
             open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
-  ~SilentHolder() {
-    if (descriptor >= 0)
-      close(descriptor);
-  }
+  ~SilentHolder() { End(); }
   bool Holds() const { return descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
+
+  bool Listen(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(),
+                std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+    listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return listener >= 0 &&
+           bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+           listen(listener, 4) == 0;
+  }
+  // Waits for a start to connect and takes the connection, without reading from it.
+  bool Accept() {
+    pollfd wait{listener, POLLIN, 0};
+    if (poll(&wait, 1, 30000) != 1)
+      return false;
+    connection = accept(listener, nullptr, nullptr);
+    return connection >= 0;
+  }
+  // Ends the way a killed instance does: every descriptor closed, the socket file left behind.
+  void End() {
+    for (int* open : {&connection, &listener, &descriptor})
+      if (*open >= 0) {
+        close(*open);
+        *open = -1;
+      }
+  }
 
 private:
   int descriptor;
+  int listener = -1;
+  int connection = -1;
 };
 
 TEST_F(SingleApplicationTest, SecondStartThatIsNotAnsweredFailsAndSaysSo) {
   Machine machine;
   SilentHolder holder(machine.LockPath());
   ASSERT_TRUE(holder.Holds());
-  const SecondResult withFile = RunSecond(machine, {QStringLiteral("page.png")});
+  const SecondResult withFile =
+      RunSecond(machine, {QStringLiteral("page.png")}, QStringLiteral("300"));
   ASSERT_TRUE(withFile.finished);
   EXPECT_EQ(withFile.exitCode, 1);
   EXPECT_TRUE(withFile.errors.contains(QStringLiteral("the running window did not answer")))
@@ -506,14 +549,15 @@ TEST_F(SingleApplicationTest, SecondStartThatIsNotAnsweredFailsAndSaysSo) {
 
 TEST_F(SingleApplicationTest, SecondStartTakesOverWhenTheRunningInstanceEnds) {
   Machine machine;
-  FirstInstance first(machine);
-  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
-  ASSERT_EQ(kill(pid_t(first.process.processId()), SIGSTOP), 0); // holds the lock, answers nothing
+  QString socketPath = machine.LockPath();
+  socketPath.chop(5); // ".lock"
+  SilentHolder holder(machine.LockPath());
+  ASSERT_TRUE(holder.Holds());
+  ASSERT_TRUE(holder.Listen(socketPath));
 
   FirstInstance second(machine, {}, {QStringLiteral("page.png")});
-  QTest::qWait(1500); // the second start is waiting for an answer
-  first.process.kill();
-  ASSERT_TRUE(first.process.waitForFinished(10000));
+  ASSERT_TRUE(holder.Accept()) << second.Collect().toStdString(); // it waits for an answer
+  holder.End();
   ASSERT_TRUE(second.WaitUntilServing()) << second.Collect().toStdString();
   EXPECT_EQ(second.process.state(), QProcess::Running);
 
@@ -534,8 +578,8 @@ TEST_F(SingleApplicationTest, FirstStartRemovesTheTemporaryFilesOfKilledSaves) {
   const QString live = data + QStringLiteral(".Quorvanta.ini.%1-0.tmp").arg(getpid());
   ASSERT_TRUE(WriteBytes(stale, "[half"));
   ASSERT_TRUE(WriteBytes(live, "[busy"));
-  FirstInstance first(machine);
-  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  FirstInstance first(machine, {}, {QStringLiteral("page.png")});
+  ASSERT_TRUE(first.WaitForOutput(PageShown)) << first.Collect().toStdString(); // after the removal
   EXPECT_FALSE(QFile::exists(stale));
   EXPECT_TRUE(QFile::exists(live));
 }

@@ -1,5 +1,6 @@
 // The start-up steps: where the program's translation is looked for and what is recorded, the
-// style sheet, and the second-instance message built from the command line.
+// style sheet, the second-instance message built from the command line, and how long a second
+// start waits for its answer.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,22 @@ TEST(ForwardedMessageTest, MakesEveryArgumentAbsoluteAndEndsItWithTwoStars) {
   for (const Case& c : cases)
     EXPECT_EQ(ForwardedMessage(c.arguments, QStringLiteral("/home/u")), c.expected)
         << c.arguments.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(AnswerTimeoutTest, FiveSecondsUnlessAPositiveNumberIsGiven) {
+  const struct {
+    const char* value; // null: unset
+    int expected;
+  } cases[] = {{nullptr, 5000}, {"300", 300}, {"", 5000}, {"0", 5000}, {"-20", 5000},
+               {"12abc", 5000}, {"99999999999", 5000}};
+  for (const auto& c : cases) {
+    if (c.value)
+      qputenv("QUORVANTA_ANSWER_TIMEOUT_MS", c.value);
+    else
+      qunsetenv("QUORVANTA_ANSWER_TIMEOUT_MS");
+    EXPECT_EQ(AnswerTimeoutMs(), c.expected) << (c.value ? c.value : "unset");
+  }
+  qunsetenv("QUORVANTA_ANSWER_TIMEOUT_MS");
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST(StyleSheet, IsCompiledInAndStylesTheToolBar) {
   QToolBar toolBar;
   toolBar.resize(200, 40);
   toolBar.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolBar));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolBar, 30000));
   const QImage painted = toolBar.grab().toImage();
   EXPECT_EQ(painted.pixelColor(100, 20), QColor(220, 220, 220));
   EXPECT_EQ(painted.pixelColor(0, 20), QColor(128, 128, 128)) << "the grey border";

@@ -31,7 +31,7 @@ TEST(ComicDockWidget, TheTitleBarCloseButtonClosesTheDockAndReportsOnce) {
   ComicDockWidget dock(new QLabel("panel"), "Bookmarks", nullptr,
                        Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   dock.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock, 30000));
   int reports = 0;
   QObject::connect(&dock, &ComicDockWidget::closeTriggered, [&] { ++reports; });
   auto* closeButton = dock.findChild<QAbstractButton*>("qt_dockwidget_closebutton");

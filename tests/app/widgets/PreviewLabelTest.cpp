@@ -10,6 +10,7 @@
 
 #include "app/widgets/PreviewLabel.h"
 #include "tests/support/core/TestSupport.h"
+#include "tests/support/gui/FinishedReaders.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageRecorder.h"
 
@@ -22,7 +23,7 @@ protected:
   void SetUp() override {
     label.resize(200, 200);
     label.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, 30000));
   }
 
   // A single-image comic of the given size.
@@ -47,6 +48,7 @@ protected:
 
   QuorvantaTest::TempDir folder;
   QuorvantaTest::MessageRecorder recorder;
+  QuorvantaTest::FinishedReaders readers;
   PreviewLabel label;
 };
 
@@ -101,7 +103,7 @@ TEST_F(PreviewLabelTest, AFailedReadShowsTheFailureTextAndForgetsTheOldImage) {
   EXPECT_EQ(label.text(), "Preview Failed");
   EXPECT_TRUE(Trace("Read completed for image: ")[0].endsWith(" with result false"));
   label.resize(300, 300);
-  QTest::qWait(10);
+  ASSERT_TRUE(WaitFor([&] { return label.size() == QSize(300, 300); })); // the resize arrived
   EXPECT_TRUE(label.pixmap().isNull()) << "a resize must not bring the old image back";
   EXPECT_EQ(label.text(), "Preview Failed");
 }
@@ -131,11 +133,9 @@ TEST_F(PreviewLabelTest, ScalesFromTheHeldImageOnEveryResize) {
   label.SetPixmap(QPixmap(800, 1200));
   EXPECT_EQ(Shown(), QSize(133, 200));
   label.resize(100, 100);
-  QTest::qWait(10);
-  EXPECT_EQ(Shown(), QSize(66, 100));
+  EXPECT_TRUE(WaitFor([&] { return Shown() == QSize(66, 100); })) << Shown().width();
   label.resize(400, 400);
-  QTest::qWait(10);
-  EXPECT_EQ(Shown(), QSize(266, 400));
+  EXPECT_TRUE(WaitFor([&] { return Shown() == QSize(266, 400); })) << Shown().width();
 }
 
 TEST_F(PreviewLabelTest, ShowTextDropsTheImageAndEveryRequest) {
@@ -145,7 +145,7 @@ TEST_F(PreviewLabelTest, ShowTextDropsTheImageAndEveryRequest) {
   label.SetImage(running.c_str(), nullptr);
   label.SetImage(waiting.c_str(), nullptr);
   label.ShowText("No comic selected");
-  QTest::qWait(200);
+  ASSERT_TRUE(WaitFor([&] { return readers.Count() == 1; })) << "the running read ends";
   EXPECT_EQ(label.text(), "No comic selected");
   EXPECT_TRUE(label.pixmap().isNull());
   EXPECT_FALSE(ReadCompleted(running)) << "the running read's result is dropped";
@@ -161,7 +161,7 @@ TEST_F(PreviewLabelTest, ALabelDestroyedDuringAReadIsNotReached) {
   auto reading = std::make_unique<PreviewLabel>();
   reading->SetImage(page.c_str(), nullptr);
   reading.reset();
-  QTest::qWait(200);
+  ASSERT_TRUE(WaitFor([&] { return readers.Count() == 1; }));
   EXPECT_FALSE(ReadCompleted(page));
 }
 

@@ -12,18 +12,19 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include "app/launch/ComicLaunchEvent.h"
+#include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/settings/Configuration.h"
 #include "app/startup/StartUp.h"
 #include "app/window/ComicDesktop.h"
 #include "tests/support/core/ZipBuilder.h"
+#include "tests/support/gui/GuiTestSupport.h"
 
 namespace {
 
@@ -49,13 +50,6 @@ QByteArray PageBytes(int number) {
   buffer.open(QIODevice::WriteOnly);
   page.save(&buffer, "JPG", 90);
   return bytes;
-}
-
-void Settle(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // Whether the picture holds more than one colour over the page area (a page was drawn).
@@ -91,13 +85,16 @@ TEST(ComicDesktopScreenshotsTest, WindowShowsTheComicInItsThreeModes) {
   window->resize(1366, 768);
   window->show();
   LaunchComic(comic, -1);
-  Settle(800);
 
+  // Takes the picture once it shows a page.
   const auto shoot = [&](const char* name) {
-    const QImage image = window->grab().toImage();
+    QImage image;
+    EXPECT_TRUE(QuorvantaTest::WaitFor([&] {
+      image = window->grab().toImage();
+      return ShowsAPage(image);
+    })) << name;
     const QString path = QDir(outputFolder).filePath(QLatin1String(name));
     EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
-    EXPECT_TRUE(ShowsAPage(image)) << name;
   };
   shoot("one-page.png");
 
@@ -107,18 +104,19 @@ TEST(ComicDesktopScreenshotsTest, WindowShowsTheComicInItsThreeModes) {
   ASSERT_NE(browser, nullptr);
   two->click();
   browser->click();
-  Settle(2500);
+  auto* strip = window->findChild<BrowserContent*>(QStringLiteral("widgetBrowser"));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(QuorvantaTest::WaitFor(
+      [&] { return !strip->Labels().empty() && strip->PendingReads() == 0; })); // thumbnails read
   shoot("two-pages-thumbnails.png");
 
   browser->click();
-  Settle(300);
   auto* magnify = window->findChild<QAbstractButton*>(QStringLiteral("toolButtonMagnify"));
   auto* view = window->findChild<ComicView*>(QStringLiteral("graphicsView"));
   ASSERT_NE(magnify, nullptr);
   ASSERT_NE(view, nullptr);
   magnify->click();
   view->UpdateMagnifier(QPoint(view->viewport()->width() / 3, view->viewport()->height() / 3));
-  Settle(500);
   shoot("magnifier.png");
   window->close();
 }

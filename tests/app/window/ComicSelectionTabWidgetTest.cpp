@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
@@ -19,7 +20,7 @@ protected:
     for (int i = 0; i < count; ++i)
       widget.addTab(new QLabel, QStringLiteral("Comic %1").arg(i));
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 30000));
     QObject::connect(&widget, &QTabWidget::tabCloseRequested,
                      [this](int index) { requests.push_back(index); });
   }
@@ -79,7 +80,8 @@ TEST_F(ComicSelectionTabWidgetTest, NoMenuBesideTheTabsOrForOtherButtons) {
   QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, besideTabs);
   PressOnTabBar(Qt::MiddleButton, widget.tabBar()->tabRect(0).center());
   PressOnTabBar(Qt::LeftButton, widget.tabBar()->tabRect(0).center());
-  QTest::qWait(30);
+  // The tab menu runs inside the press, so a menu would have been seen by now.
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_TRUE(watcher.Menus().empty());
   EXPECT_TRUE(requests.empty());
 }

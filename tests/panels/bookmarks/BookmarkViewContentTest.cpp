@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -322,19 +321,17 @@ TEST_F(BookmarkViewContentTest, RowsInSightFollowTheirWrappedText) {
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) == single; }));
 }
 
-// A text of megabytes (from a bookmark file made so) is kept whole, and a table holding it still
-// answers an edit at once: only the start of such a text is laid out.
-TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndDoNotStallEdits) {
+// A text of megabytes (from a bookmark file made so) is kept whole, and a table holding it takes
+// edits. How fast it answers them is measured by the benchmark "bookmarks panel".
+TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   const std::string huge = QStringLiteral("word ").repeated(800000).toStdString();
   WriteStore({Mark(1, "/c/A 001.cbz", 1, huge.c_str(), huge.c_str()), Mark(2, "/c/B 001.cbz", 1)});
   NewPanel();
   QApplication::processEvents();
-  QElapsedTimer timer;
-  timer.start();
   Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("typed"));
   QApplication::processEvents();
   panel->repaint();
-  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_EQ(Cell(RowOf(2), NotesColumn), QStringLiteral("typed"));
   EXPECT_EQ(Cell(RowOf(1), DescriptionColumn).size(), qsizetype(huge.size()));
   // Editing such a cell and leaving it keeps the whole text.
   Table()->editItem(Table()->item(RowOf(1), NotesColumn));

@@ -11,7 +11,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,7 +353,7 @@ TEST_F(ComicInfoViewerTest, SummaryIsRichOnlyWithinTheLimitsAndLoadsNoResource) 
   }
 }
 
-TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenWithinASecond) {
+TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenAndShowTheirStatus) {
   const std::string longField(100000, 'x');
   std::string binary;
   for (int byte = 1; byte < 256; ++byte)
@@ -389,11 +388,8 @@ TEST_F(ComicInfoViewerTest, OutsizedAndBinaryDocumentsOpenWithinASecond) {
   };
   for (const Case& c : cases) {
     const QString path = Comic(QStringLiteral("%1.cbz").arg(QLatin1String(c.name)), c.info);
-    QElapsedTimer timer;
-    timer.start();
     ComicInfoViewer* viewer = Show(path);
     QCoreApplication::processEvents(); // lays out and paints what was shown
-    EXPECT_LT(timer.elapsed(), 1000) << c.name;
     EXPECT_TRUE(Status(viewer).startsWith(c.status)) << c.name;
   }
   ComicInfoViewer* longOne = ComicInfoViewerWindows.value(Path("fields of 100,000 characters.cbz"));

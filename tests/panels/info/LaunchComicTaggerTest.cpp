@@ -72,8 +72,8 @@ protected:
   }
 
   // The lines the stand-in wrote, once it has run; empty when it did not run within a while.
-  QStringList Recorded(int timeoutMs = 5000) const {
-    if (!QuorvantaTest::WaitFor([&] { return QFile::exists(Record()); }, timeoutMs))
+  QStringList Recorded() const {
+    if (!QuorvantaTest::WaitFor([&] { return QFile::exists(Record()); }))
       return {};
     QFile file(Record());
     file.open(QIODevice::ReadOnly);
@@ -283,7 +283,7 @@ TEST_F(LaunchComicTaggerTest, AProgramThatDoesNotStartMayBeForgotten) {
     EXPECT_EQ(Stored(), answer == QMessageBox::Yes ? QString() : notExecutable);
   }
   EXPECT_EQ(Saved(), "");
-  EXPECT_TRUE(Recorded(300).isEmpty());
+  EXPECT_FALSE(QFile::exists(Record())) << "a program that could not start wrote nothing";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@
 #include "app/settings/Configuration.h"
 #include "app/widgets/PreviewLabel.h"
 #include "panels/libraries/LibraryViewContent.h"
+#include "tests/support/gui/FinishedReaders.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 #include "tests/support/gui/RecordingComicHost.h"
@@ -173,6 +175,7 @@ protected:
 
   QTemporaryDir root;
   QuorvantaTest::RecordingComicHost host;
+  QuorvantaTest::FinishedReaders readers;
 };
 
 TEST_F(LibraryViewContentTest, TreesOfTwoLibraries) {
@@ -228,14 +231,15 @@ TEST_F(LibraryViewContentTest, PreviewFollowsASingleSelectedComic) {
   Select(files, QStringLiteral("Cover 001"));
   EXPECT_TRUE(information->isEnabled());
   ASSERT_TRUE(WaitFor([&] { return !preview->pixmap().isNull(); }));
+  ASSERT_TRUE(WaitFor([&] { return readers.Count() == 1; }));
 
-  // A folder chosen while the cover is still being read keeps "No Preview".
+  // A folder chosen while the cover is still being read keeps "No Preview" after the read.
   files->clearSelection();
   EXPECT_EQ(preview->text(), QStringLiteral("No Preview"));
   Select(files, QStringLiteral("Cover 001"));
   Select(files, QStringLiteral("Sub"));
   EXPECT_FALSE(information->isEnabled());
-  QTest::qWait(300);
+  ASSERT_TRUE(WaitFor([&] { return readers.Count() == 2; }));
   EXPECT_EQ(preview->text(), QStringLiteral("No Preview"));
   EXPECT_TRUE(preview->pixmap().isNull());
 }
@@ -271,7 +275,7 @@ TEST_F(LibraryViewContentTest, StoredViewTypeOutOfRangeShowsNoTreeAndCommandsDoN
   for (const char* action : {"action_OpenFile", "action_RemoveLibrary"})
     Trigger(panel, action);
   Q_EMIT Tree(panel, "treeWidgetList")->customContextMenuRequested(QPoint(1, 1));
-  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr); // a menu would be open by now
   EXPECT_TRUE(host.launches.empty());
   EXPECT_TRUE(watcher.Dialogs().empty());
   EXPECT_TRUE(watcher.Menus().empty());
@@ -287,13 +291,15 @@ TEST_F(LibraryViewContentTest, SearchFiltersAfterTheDelayAndClearingRestoresTheV
   auto* combo = Part<QComboBox>(panel, "cboViewType");
   auto* clear = Part<QToolButton>(panel, "toolButtonClearSearch");
 
-  QElapsedTimer elapsed;
-  elapsed.start();
-  QTest::keyClicks(Part<QLineEdit>(panel, "lineEditSearch"), QStringLiteral("BAT"));
-  QTest::qWait(500);
-  EXPECT_TRUE(search->isHidden()) << "searched before the delay";
-  ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }, 3000));
-  EXPECT_GE(elapsed.elapsed(), 1000);
+  constexpr int Delay = 200;
+  panel.SetSearchDelay(Delay);
+  QTest::keyClicks(Part<QLineEdit>(panel, "lineEditSearch"), QStringLiteral("BA"));
+  QElapsedTimer sinceLastKey;
+  sinceLastKey.start();
+  QTest::keyClick(Part<QLineEdit>(panel, "lineEditSearch"), 'T');
+  EXPECT_TRUE(search->isHidden()) << "searched at once";
+  ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }));
+  EXPECT_GE(sinceLastKey.elapsed(), Delay) << "searched before the delay";
   EXPECT_EQ(Shown(search), (QStringList{"Batman #5", "Combat Zone #1"}));
   EXPECT_EQ(search->topLevelItemCount(), 3);
   EXPECT_TRUE(Tree(panel, "treeWidgetList")->isHidden());
@@ -302,10 +308,9 @@ TEST_F(LibraryViewContentTest, SearchFiltersAfterTheDelayAndClearingRestoresTheV
   EXPECT_FALSE(Part<QToolButton>(panel, "toolButtonRemoveLibrary")->isEnabled());
   EXPECT_TRUE(clear->isEnabled());
 
-  elapsed.restart();
+  panel.SetSearchDelay(24 * 3600 * 1000); // clearing does not wait for the search delay
   clear->click();
-  ASSERT_TRUE(WaitFor([&] { return search->isHidden(); }, 3000));
-  EXPECT_LT(elapsed.elapsed(), 500);
+  ASSERT_TRUE(WaitFor([&] { return search->isHidden(); }));
   EXPECT_FALSE(Tree(panel, "treeWidgetList")->isHidden());
   EXPECT_TRUE(combo->isEnabled());
   EXPECT_TRUE(Part<QToolButton>(panel, "toolButtonRemoveLibrary")->isEnabled());
@@ -316,11 +321,12 @@ TEST_F(LibraryViewContentTest, ContextMenusOfTheSearchList) {
   Configure("Lib", Folder(QStringLiteral("Lib")));
   Touch(QStringLiteral("Lib/Batman 005.cbz"));
   LibraryViewContent panel;
+  panel.SetSearchDelay(0);
   panel.resize(322, 509);
   panel.show();
   Part<QLineEdit>(panel, "lineEditSearch")->setText(QStringLiteral("bat"));
   QTreeWidget* search = Tree(panel, "treeWidgetSearch");
-  ASSERT_TRUE(WaitFor([&] { return search->isVisible(); }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return search->isVisible(); }));
 
   ModalDialogWatcher watcher;
   const QPoint onItem = search->visualItemRect(search->topLevelItem(0)).center();
@@ -380,6 +386,7 @@ TEST_F(LibraryViewContentTest, CancelledNameKeepsTheChosenStartFolder) {
 TEST_F(LibraryViewContentTest, RemoveLibraryOfTheSelectedComicAfterConfirmation) {
   MakeTwoLibraries();
   LibraryViewContent panel;
+  panel.SetSearchDelay(0);
   QSignalSpy counts(&panel, &LibraryViewContent::NumberOfComicsChanged);
   ModalDialogWatcher watcher({QMessageBox::No});
 
@@ -396,7 +403,7 @@ TEST_F(LibraryViewContentTest, RemoveLibraryOfTheSelectedComicAfterConfirmation)
   // A search shows the library's comics; after the removal the rebuilt list no longer does.
   Part<QLineEdit>(panel, "lineEditSearch")->setText(QStringLiteral("a"));
   QTreeWidget* search = Tree(panel, "treeWidgetSearch");
-  ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }));
   EXPECT_EQ(search->topLevelItemCount(), 4);
   // A comic of the search list has no library: refused.
   Select(search, QStringLiteral("Saga #1"));
@@ -404,7 +411,7 @@ TEST_F(LibraryViewContentTest, RemoveLibraryOfTheSelectedComicAfterConfirmation)
   Trigger(panel, "action_RemoveLibrary");
   EXPECT_EQ(watcher.Titles(), QStringList{"Invalid Selection"});
   Part<QToolButton>(panel, "toolButtonClearSearch")->click();
-  ASSERT_TRUE(WaitFor([&] { return search->isHidden(); }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return search->isHidden(); }));
 
   watcher.SetAnswers({QMessageBox::Yes});
   Trigger(panel, "action_RemoveLibrary");
@@ -415,7 +422,7 @@ TEST_F(LibraryViewContentTest, RemoveLibraryOfTheSelectedComicAfterConfirmation)
   EXPECT_EQ(counts[0][0].toLongLong(), 0);
   EXPECT_EQ(QDir(root.filePath(QStringLiteral("Beta/Batman"))).count(), 5u) << "files untouched";
   Part<QLineEdit>(panel, "lineEditSearch")->setText(QStringLiteral("a"));
-  ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return !search->isHidden(); }));
   EXPECT_EQ(search->topLevelItemCount(), 0);
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QThread>
+
+#include "app/common/RichTextLimits.h"
 
 namespace QuorvantaTest {
 
@@ -48,6 +52,31 @@ QByteArray OversizedBmpHeader() {
   header[26] = 1;   // planes
   header[28] = 32;  // bits per pixel
   return header;
+}
+
+QStringList RichTextAtTheLimits() {
+  constexpr qsizetype Bytes = RichTextLimits::MaxBytes;
+  constexpr int Elements = RichTextLimits::MaxElements;
+  const auto nested = [](const QString& open, const QString& close, int depth) {
+    return open.repeated(depth) + QStringLiteral("x ") + close.repeated(depth);
+  };
+  const auto fill = [](const QString& piece) {
+    const qsizetype tags = std::max<qsizetype>(1, piece.count(u'<') - piece.count(u"</"));
+    return piece.repeated(std::min((Bytes - 64) / piece.size(), Elements / tags - 2));
+  };
+  return {
+      fill(nested("<div>", "</div>", RichTextLimits::MaxNesting)),
+      fill(nested("<table><tr><td>", "</td></tr></table>", RichTextLimits::MaxTableNesting)),
+      fill(QString(RichTextLimits::MaxWordLength, QLatin1Char('w')) + " "),
+      fill("<p>x"),
+      "<ul>" + fill("<li>x"),
+      "<table>" + fill("<tr><td>x"),
+      fill("<tr><td>x"),
+      "<table><tr>" + fill("<td>x"),
+      "<ul>" + fill("<li><p>x"),
+      "<table><tr>" + fill("<td>x</td>") + "</tr></table>",
+      fill("<div/>x"),
+  };
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace QuorvantaTest {
 
@@ -21,11 +22,27 @@ void WriteImageFile(const QString& path, int width, int height, const char* form
 // the toolkit's image allocation limit refuses it.
 QByteArray OversizedBmpHeader();
 
+// Rich-text fragments filled up to the limits of RichTextLimits (as many pieces as the size or
+// the count of elements allows) with the nesting, tables, long words and long lists that cost
+// the layout most; every one is allowed.
+QStringList RichTextAtTheLimits();
+
 // For a benchmark's main, before its QApplication: the offscreen platform unless one is chosen,
 // and no debug lines.
 void PrepareBenchmarkEnvironment();
 
-// Processes events until `condition` holds or `timeoutMs` passed; returns the last result.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+// A row of the page-move tables: from page `start`, `move` should report `page` once through the
+// tab's PageChanged, or nothing at all when `page` is -1.
+struct PageMove {
+  const char* cause;
+  int start;
+  std::function<void()> move;
+  int page;
+};
+
+// Processes events until `condition` holds or `timeoutMs` passed; returns the last result. The
+// time-out only ends a wait for an event that never comes: it is long enough for a busy machine,
+// and a wait that must not fail before an event never passes a shorter one.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 } // namespace QuorvantaTest

@@ -42,11 +42,11 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   }
 }
 
-void LoopbackHttpServer::ServeProgram(std::chrono::milliseconds timeout) {
+void LoopbackHttpServer::ServeProgram(std::optional<std::chrono::milliseconds> timeout) {
   qputenv("QUORVANTA_SERVER_URL", Url().toUtf8());
   if (!servesProgram)
     programTimeout = HttpGetClient::DefaultTimeout();
-  HttpGetClient::SetDefaultTimeout(timeout);
+  HttpGetClient::SetDefaultTimeout(timeout.value_or(programTimeout));
   servesProgram = true;
 }
 

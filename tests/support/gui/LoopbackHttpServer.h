@@ -10,6 +10,7 @@
 //   server.ServeProgram();  // the program's online features now ask this server
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -48,10 +49,14 @@ public:
   void SetReplies(std::vector<Reply> replies);
   // The request lines received so far, in order.
   const QStringList& RequestLines() const { return requestLines; }
+  // A time-out for the program that a silent reply waits out quickly; it is never given for an
+  // answer that must arrive, which may take longer on a busy machine.
+  static constexpr std::chrono::milliseconds SilentTimeout{300};
+
   // Until this server is destroyed: points the program's server address (QUORVANTA_SERVER_URL)
-  // at it and shortens the program's HTTP time-out to `timeout`, so that a silent reply fails
-  // quickly.
-  void ServeProgram(std::chrono::milliseconds timeout = std::chrono::milliseconds(300));
+  // at it and, when given, sets the program's HTTP time-out to `timeout` (SilentTimeout for a
+  // test of a silent reply).
+  void ServeProgram(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
   // Stops listening and drops the open connections; later connections are refused.
   void Close();
 
