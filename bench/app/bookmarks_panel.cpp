@@ -122,44 +122,6 @@ void BookmarksPanelBesideLoad(benchmark::State& state) {
 
 BENCHMARK(BookmarksPanelBesideLoad)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-<<<<<<< HEAD
-using QuorvantaTest::WindowStartProbe;
-
-// The median of three starts of the window with a bookmark file of `count` bookmarks, and the
-// best of three loads of that file.
-std::pair<double, double> StartWithBookmarks(const QString& base, int count) {
-  const QString folder =
-      WindowStartProbe::PrepareFolder(base, QStringLiteral("marks-%1").arg(count), {});
-  const std::string file =
-      (WindowStartProbe::DataDirectory(folder) + QStringLiteral("Bookmarks.xml")).toStdString();
-  WriteStore(file, count);
-  std::vector<double> starts;
-  double load = 1e12;
-  for (int run = 0; run < 3; ++run) {
-    starts.push_back(WindowStartProbe::Measure(folder, false).answerMs);
-    load = std::min(load, LoadFloor(file));
-  }
-  return {Median(starts), load};
-}
-
-void MeasureStarts() {
-  QTemporaryDir base;
-  const auto [six, sixLoad] = StartWithBookmarks(base.path(), 6);
-  std::printf("\nwindow start, each in a fresh process (median of 3); with 6 bookmarks %.0f ms\n",
-              six);
-  for (const int count : {20000, 200000}) {
-    const auto [start, load] = StartWithBookmarks(base.path(), count);
-    std::printf("%7d bookmarks: start %6.0f ms, adds %6.0f ms beside 6 (goal for 20,000: 300 "
-                "ms: %s); BookmarkCollection::Load %6.0f ms, added / Load %5.2f\n",
-                count, start, start - six,
-                count != 20000       ? "-"
-                : start - six <= 300 ? "met"
-                                     : "MISSED",
-                load, (start - six) / load);
-  }
-}
-
-=======
 // A store of two bookmarks, the first with a description and a note of `textBytes` bytes each.
 void WriteTwoBookmarks(size_t textBytes) {
   const std::string text = QStringLiteral("word ").repeated(qsizetype(textBytes / 5)).toStdString();
@@ -200,7 +162,7 @@ void EditBesideHugeTexts(benchmark::State& state) {
     WriteTwoBookmarks(20);
     ordinary = MedianEdit();
   }
-  WriteStore();
+  WriteStore(storePath, BookmarkCount);
   state.counters["edit_ms"] = huge;
   std::printf("\n%-40s %11.2f %11.2f %7.2f   (goal under 1 s)\n",
               "edit beside 4 MB texts (floor: ordinary)", huge, ordinary, huge / ordinary);
@@ -208,7 +170,42 @@ void EditBesideHugeTexts(benchmark::State& state) {
 
 BENCHMARK(EditBesideHugeTexts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
->>>>>>> main
+using QuorvantaTest::WindowStartProbe;
+
+// The median of three starts of the window with a bookmark file of `count` bookmarks, and the
+// best of three loads of that file.
+std::pair<double, double> StartWithBookmarks(const QString& base, int count) {
+  const QString folder =
+      WindowStartProbe::PrepareFolder(base, QStringLiteral("marks-%1").arg(count), {});
+  const std::string file =
+      (WindowStartProbe::DataDirectory(folder) + QStringLiteral("Bookmarks.xml")).toStdString();
+  WriteStore(file, count);
+  std::vector<double> starts;
+  double load = 1e12;
+  for (int run = 0; run < 3; ++run) {
+    starts.push_back(WindowStartProbe::Measure(folder, false).answerMs);
+    load = std::min(load, LoadFloor(file));
+  }
+  return {Median(starts), load};
+}
+
+void MeasureStarts() {
+  QTemporaryDir base;
+  const auto [six, sixLoad] = StartWithBookmarks(base.path(), 6);
+  std::printf("\nwindow start, each in a fresh process (median of 3); with 6 bookmarks %.0f ms\n",
+              six);
+  for (const int count : {20000, 200000}) {
+    const auto [start, load] = StartWithBookmarks(base.path(), count);
+    std::printf("%7d bookmarks: start %6.0f ms, adds %6.0f ms beside 6 (goal for 20,000: 300 "
+                "ms: %s); BookmarkCollection::Load %6.0f ms, added / Load %5.2f\n",
+                count, start, start - six,
+                count != 20000       ? "-"
+                : start - six <= 300 ? "met"
+                                     : "MISSED",
+                load, (start - six) / load);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
