@@ -11,6 +11,7 @@
 #include "app/reader/ComicView.h"
 #include "app/reader/FitMode.h"
 #include "app/settings/PageRotation.h"
+#include "app/settings/PerUserKeys.h"
 #include "ui_ComicViewer.h"
 
 using Quorvanta::FitMode;
@@ -22,7 +23,7 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 
-  const int page = pageMemory.value(PageMemoryKey(comicPath), 0).toInt();
+  const int page = PerUserKeys::PageMemory(comicPath).Read(pageMemory);
   ui->graphicsView->SetComic(comicPath.c_str(), page);
   ui->widgetBrowser->SetComicPath(comicPath.c_str());
   ui->widgetBrowser->hide();
@@ -58,14 +59,8 @@ ComicView* ComicViewWidget::View() const {
   return ui->graphicsView;
 }
 
-QString ComicViewWidget::PageMemoryKey(const std::string& path) {
-  QString name = FromStdString(path);
-  name.replace(' ', '_').replace('/', '_').replace('\\', '_');
-  return QString("PageMemory/%1").arg(name);
-}
-
 void ComicViewWidget::WritePageMemory() {
-  pageMemory.setValue(PageMemoryKey(comicPath), View()->CurrentPage());
+  PerUserKeys::PageMemory(comicPath).Write(pageMemory, View()->CurrentPage());
 }
 
 int ComicViewWidget::GetPage(bool& secondVisible) const {

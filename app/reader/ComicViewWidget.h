@@ -42,9 +42,6 @@ public:
   // screen in and out. False, doing nothing, when `action` is not a reader command.
   bool RunCommand(KeyAction action);
 
-  // The settings key of a comic's page memory.
-  static QString PageMemoryKey(const std::string& comicPath);
-
 Q_SIGNALS:
   void PageChanged(int page, bool secondVisible);
   // One or two pages are now shown (or asked for again); the page itself did not change, so the

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ui_ComicDesktop.h"
 
@@ -29,10 +30,12 @@
 #include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/Options.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/startup/SingleApplication.h"
 #include "app/widgets/ComicDockWidget.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/AboutView.h"
+#include "app/window/FrameFit.h"
 #include "app/window/ModalBoxKeeper.h"
 #include "app/window/RecentComicMenu.h"
 #include "core/ComicFile.h"
@@ -206,13 +209,12 @@ void ComicDesktop::ConnectCommands() {
 
 void ComicDesktop::RestoreLayout() {
   QSettings settings;
-  restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray(), 0);
-  if (!restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray()))
+  restoreState(PerUserKeys::MainWindowState.Read(settings), 0);
+  if (!restoreGeometry(PerUserKeys::MainWindowGeometry.Read(settings)))
     FitFirstGeometry();
-  subWindow->restoreState(settings.value(QStringLiteral("MainWindow/SubState")).toByteArray(), 0);
-  subWindow->restoreGeometry(
-      settings.value(QStringLiteral("MainWindow/SubGeometry")).toByteArray());
-  if (!settings.value(QStringLiteral("MainWindow/MenuFull"), true).toBool())
+  subWindow->restoreState(PerUserKeys::SubWindowState.Read(settings), 0);
+  subWindow->restoreGeometry(PerUserKeys::SubWindowGeometry.Read(settings));
+  if (!PerUserKeys::ToolbarFull.Read(settings))
     ui->action_Collapse->trigger();
 }
 
@@ -220,6 +222,20 @@ void ComicDesktop::FitFirstGeometry() {
   const QRect available = screen()->availableGeometry();
   setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                                   size().boundedTo(available.size()), available));
+}
+
+void ComicDesktop::KeepFrameOnScreen() {
+  if (frameKeptOnScreen || !windowHandle()->isExposed())
+    return;
+  frameKeptOnScreen = true;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    return;
+  const QRect frame = frameGeometry();
+  const QRect fitted = FitFrame(frame, screen()->availableGeometry());
+  if (fitted == frame)
+    return;
+  resize(size() - (frame.size() - fitted.size()));
+  move(fitted.topLeft()); // a window's position is that of its frame
 }
 
 ComicViewWidget* ComicDesktop::CurrentComicView() const {
@@ -360,14 +376,14 @@ QWidget* ComicDesktop::HostWindow() {
 
 void ComicDesktop::OpenTriggered() {
   QSettings settings;
-  const QString folder = settings.value(QStringLiteral("Desktop/OpenDirectory")).toString();
+  const QString folder = PerUserKeys::OpenDirectory.Read(settings);
   const QString file = QFileDialog::getOpenFileName(
       this, tr("Open Comic"), folder,
       QStringLiteral("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
   if (file.isEmpty())
     return;
   LaunchComic(file, -1);
-  settings.setValue(QStringLiteral("Desktop/OpenDirectory"), QFileInfo(file).path());
+  PerUserKeys::OpenDirectory.Write(settings, QFileInfo(file).path());
 }
 
 void ComicDesktop::SingleAppMsgReceived(QString message) {
@@ -470,6 +486,8 @@ void ComicDesktop::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle())
+    KeepFrameOnScreen();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
       !ui->tabWidget->isAncestorOf(static_cast<QWidget*>(watched)))
     return false;
@@ -511,11 +529,11 @@ void ComicDesktop::RunKeyCommand(KeyAction action) {
 void ComicDesktop::closeEvent(QCloseEvent* event) {
   {
     QSettings settings;
-    settings.setValue(QStringLiteral("MainWindow/State"), saveState(0));
-    settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("MainWindow/MenuFull"), ui->action_Collapse->isVisible());
-    settings.setValue(QStringLiteral("MainWindow/SubState"), subWindow->saveState(0));
-    settings.setValue(QStringLiteral("MainWindow/SubGeometry"), subWindow->saveGeometry());
+    PerUserKeys::MainWindowState.Write(settings, saveState(0));
+    PerUserKeys::MainWindowGeometry.Write(settings, saveGeometry());
+    PerUserKeys::ToolbarFull.Write(settings, ui->action_Collapse->isVisible());
+    PerUserKeys::SubWindowState.Write(settings, subWindow->saveState(0));
+    PerUserKeys::SubWindowGeometry.Write(settings, subWindow->saveGeometry());
   }
   SaveLastSession();
   bookmarks->PromptSaveChanges();
@@ -535,16 +553,16 @@ void ComicDesktop::SaveLastSession() {
     }
   }
   QSettings settings;
-  settings.setValue(QStringLiteral("LastSessionComics"), paths);
-  settings.setValue(QStringLiteral("LastSessionIndex"), index);
+  PerUserKeys::LastSessionComics.Write(settings, paths);
+  PerUserKeys::LastSessionIndex.Write(settings, index);
 }
 
 void ComicDesktop::RestoreLastSession() {
   if (!Configuration::Instance().GetReopenSession())
     return;
   QSettings settings;
-  const QStringList paths = settings.value(QStringLiteral("LastSessionComics")).toStringList();
-  const int index = settings.value(QStringLiteral("LastSessionIndex"), 0).toInt();
+  const QStringList paths = PerUserKeys::LastSessionComics.Read(settings);
+  const int index = PerUserKeys::LastSessionIndex.Read(settings);
   for (const QString& path : paths)
     LaunchComic(path, -1);
   // The comic that was current, or the home tab; a comic that did not open again leaves the last

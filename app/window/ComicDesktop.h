@@ -90,6 +90,9 @@ private:
   void RestoreLayout();
   // The designed size, bounded by the screen's available area and placed inside it.
   void FitFirstGeometry();
+  // Moves, and shrinks when needed, the window so that its whole frame lies inside the screen's
+  // available area. Runs once, when the window is first exposed: only then is the frame known.
+  void KeepFrameOnScreen();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   // A key or tool bar command: the window's own, or else the reader's on the current comic tab.
@@ -109,6 +112,7 @@ private:
   QLabel* localeLabel = nullptr;
   UpdateButton* updateButton = nullptr;
   RecentComicMenu* recentMenu = nullptr;
+  bool frameKeptOnScreen = false;
   // Launch events and recent-menu picks; one open box at a time.
   LaunchQueue launches{[this](const std::string& path, int page) { OpenComic(path, page); }};
 };

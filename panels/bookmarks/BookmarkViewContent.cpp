@@ -18,6 +18,7 @@
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
 #include "core/Identifiers.h"
@@ -32,7 +33,6 @@ namespace {
 
 enum Column { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, NotesColumn };
 constexpr int ColumnCount = 6;
-const char* const TableStateKey = "Bookmarkings/TableState";
 
 // One item per column with the column's flags, background and alignment; cells are clones.
 std::array<QTableWidgetItem, ColumnCount> CellPrototypes() {
@@ -258,7 +258,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
   QTableWidget* table = ui->tableWidgetMarks;
   QHeaderView* header = table->horizontalHeader();
-  const QByteArray state = QSettings().value(QLatin1String(TableStateKey)).toByteArray();
+  const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(QSettings());
   if (!state.isEmpty() && header->restoreState(state)) {
     table->hideColumn(IdColumn);
     table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -267,8 +267,8 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 }
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
-  QSettings().setValue(QLatin1String(TableStateKey),
-                       ui->tableWidgetMarks->horizontalHeader()->saveState());
+  PerUserKeys::BookmarkTableHeader.Write(QSettings(),
+                                         ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
 

@@ -22,6 +22,7 @@
 #include "app/common/RunMessageBox.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/settings/PersonalSettings.h"
 #include "core/ComicFile.h"
 #include "core/ComicLibrary.h"
@@ -36,10 +37,6 @@
 
 namespace {
 
-const QString SplitFactorKey = QStringLiteral("Library/SplitFactor");
-const QString ViewTypeKey = QStringLiteral("Library/ViewType");
-const QString LibraryDirectoryKey = QStringLiteral("InitialLibraryDirectory");
-const QString ExportDirectoryKey = QStringLiteral("InitialExportLibraryDirectory");
 constexpr int SearchDelayMs = 1000;
 constexpr int ClearedSearchDelayMs = 10;
 
@@ -117,16 +114,18 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
   ui->treeWidgetSearch->hide();
 
   const QSettings settings;
-  ui->splitter->restoreState(settings.value(SplitFactorKey).toByteArray());
-  ui->cboViewType->setCurrentIndex(settings.value(ViewTypeKey, 0).toInt());
+  ui->splitter->restoreState(PerUserKeys::LibrarySplitter.Read(settings));
+  ui->cboViewType->setCurrentIndex(PerUserKeys::LibraryViewType.Read(settings));
 }
 
 LibraryViewContent::~LibraryViewContent() = default;
 
 void LibraryViewContent::hideEvent(QHideEvent* event) {
+  // The saved state holds the sizes last set, not those shown; the designed layout sets none.
+  ui->splitter->setSizes(ui->splitter->sizes());
   QSettings settings;
-  settings.setValue(SplitFactorKey, ui->splitter->saveState());
-  settings.setValue(ViewTypeKey, ui->cboViewType->currentIndex());
+  PerUserKeys::LibrarySplitter.Write(settings, ui->splitter->saveState());
+  PerUserKeys::LibraryViewType.Write(settings, ui->cboViewType->currentIndex());
   QFrame::hideEvent(event);
 }
 
@@ -398,11 +397,11 @@ void LibraryViewContent::AddLibrary() {
   for (;;) {
     QSettings settings;
     folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"),
-                                               settings.value(LibraryDirectoryKey).toString(),
+                                               PerUserKeys::LibraryDirectory.Read(settings),
                                                QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
       return;
-    settings.setValue(LibraryDirectoryKey, folder);
+    PerUserKeys::LibraryDirectory.Write(settings, folder);
     const QString baseName = QFileInfo(folder).baseName();
     do {
       QInputDialog dialog(this, Qt::Tool);
@@ -541,11 +540,11 @@ void LibraryViewContent::Export() {
   try {
     QSettings settings;
     const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export Comic List"), settings.value(ExportDirectoryKey).toString(),
+        this, tr("Export Comic List"), PerUserKeys::ExportDirectory.Read(settings),
         QStringLiteral("Text Files (*.txt)"), nullptr, QFileDialog::Options());
     if (path.isEmpty())
       return;
-    settings.setValue(ExportDirectoryKey, QFileInfo(path).path());
+    PerUserKeys::ExportDirectory.Write(settings, QFileInfo(path).path());
     const bool withSeries =
         QMessageBox::question(nullptr, tr("Include path"),
                               tr("Do you want to include the smart-sorted series in the name of "

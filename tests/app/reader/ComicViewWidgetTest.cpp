@@ -20,6 +20,7 @@
 #include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PageRotation.h"
+#include "app/settings/PerUserKeys.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -40,7 +41,7 @@ std::string BuildComic(const QuorvantaTest::TempDir& dir, const std::string& nam
 }
 
 QVariant StoredPage(const std::string& path) {
-  return QSettings("Tolvenex", "Quorvanta").value(ComicViewWidget::PageMemoryKey(path));
+  return QSettings("Tolvenex", "Quorvanta").value(PerUserKeys::PageMemory(path).name);
 }
 
 class ComicViewWidgetTest : public testing::Test {
@@ -53,12 +54,6 @@ protected:
 
   QuorvantaTest::TempDir dir;
 };
-
-TEST_F(ComicViewWidgetTest, PageMemoryKeyReplacesBlanksAndSeparators) {
-  EXPECT_EQ(ComicViewWidget::PageMemoryKey("D:\\Comics\\My Book.cbz"),
-            "PageMemory/D:_Comics_My_Book.cbz");
-  EXPECT_EQ(ComicViewWidget::PageMemoryKey("/home/a b/c.cbz"), "PageMemory/_home_a_b_c.cbz");
-}
 
 TEST_F(ComicViewWidgetTest, ReopensAtTheRememberedPageWhenTheComicHasIt) {
   const std::string path = BuildComic(dir, "memory.cbz", 15);
@@ -74,7 +69,7 @@ TEST_F(ComicViewWidgetTest, ReopensAtTheRememberedPageWhenTheComicHasIt) {
     EXPECT_FALSE(second);
   }
   const std::string shorter = BuildComic(dir, "shorter.cbz", 5);
-  QSettings("Tolvenex", "Quorvanta").setValue(ComicViewWidget::PageMemoryKey(shorter), 12);
+  QSettings("Tolvenex", "Quorvanta").setValue(PerUserKeys::PageMemory(shorter).name, 12);
   ComicViewWidget tab(shorter.c_str());
   bool second = false;
   EXPECT_EQ(tab.GetPage(second), 0);
@@ -132,7 +127,7 @@ TEST_F(ComicViewWidgetTest, EveryPageChangeIsReportedOnceAndOnlyThen) {
   for (const auto& m : moves) {
     SCOPED_TRACE(m.cause);
     tab.GoToPage(m.start);
-    QSettings("Tolvenex", "Quorvanta").remove(ComicViewWidget::PageMemoryKey(path));
+    QSettings("Tolvenex", "Quorvanta").remove(PerUserKeys::PageMemory(path).name);
     reports.clear();
     changes.clear();
     m.move();

@@ -44,6 +44,7 @@
 #include "app/reader/FitMode.h"
 #include "app/reader/ImageView.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/ComicDesktop.h"
 #include "app/window/RecentComicMenu.h"
@@ -222,6 +223,22 @@ TEST_F(ComicDesktopTest, ActionIconsAreSquareDrawingsThatReadAtSmallSizes) {
     for (const int side : {16, 24})
       EXPECT_LT(DarkShare(action->icon(), side), 0.5) << side;
   }
+}
+
+// A window stored with its bottom below the screen's edge (as the toolkit's restore left a first
+// window pushed down below its title bar) comes back with all of its frame on the screen.
+TEST_F(ComicDesktopTest, RestoredWindowThatNoLongerFitsComesBackInside) {
+  QRect available;
+  {
+    auto window = NewWindow();
+    available = window->screen()->availableGeometry();
+    window->setGeometry(available.translated(0, 20));
+    window->close();
+  }
+  auto window = NewWindow();
+  const auto inside = [&] { return available.contains(window->frameGeometry()); };
+  EXPECT_TRUE(QuorvantaTest::WaitFor(inside)) << window->frameGeometry().y() << " "
+                                              << window->frameGeometry().bottom();
 }
 
 TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
@@ -573,7 +590,7 @@ TEST_F(ComicDesktopTest, SwitchingBetweenOneAndTwoPagesRefreshesStatusAndStrip) 
     return pages;
   };
   QSignalSpy pageChanges(parts.Current(), &ComicViewWidget::PageChanged);
-  const QString memory = ComicViewWidget::PageMemoryKey(comic.toStdString());
+  const QString memory = PerUserKeys::PageMemory(comic.toStdString()).name;
   QSettings().remove(memory);
 
   PressOnFocus(*window, Qt::Key_2, Qt::ControlModifier);
@@ -821,7 +838,7 @@ TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
   ASSERT_TRUE(traced("Page 21 loaded")); // the page after the last one, decoded ahead
   EXPECT_EQ(parts.CurrentPage(), 20);
   EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
-  EXPECT_EQ(QSettings().value(ComicViewWidget::PageMemoryKey(comic.toStdString())).toInt(), 20);
+  EXPECT_EQ(QSettings().value(PerUserKeys::PageMemory(comic.toStdString()).name).toInt(), 20);
   EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("Page ")).join(' ').toStdString(),
             "Page 20 loaded with rotation 0. Page 21 loaded with rotation 0.");
   const auto items = parts.Current()->findChild<ComicView*>()->scene()->items();
