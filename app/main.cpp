@@ -20,6 +20,7 @@
 #include "core/AtomicFileWriter.h"
 
 int main(int argc, char** argv) {
+  RestartWithHugePageHeap(argv);
   TuneMemoryAllocator();
   SingleApplication app(argc, argv);
 

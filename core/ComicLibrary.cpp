@@ -1,6 +1,8 @@
 #include "core/ComicLibrary.h"
 
 #include <algorithm>
+#include <atomic>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -9,6 +11,7 @@
 
 #include "core/ComicFile.h"
 #include "core/ComicFormat.h"
+#include "core/ComicItemBuilder.h"
 #include "core/FileException.h"
 #include "core/FileUtilities.h"
 #include "core/TextUtilities.h"
@@ -58,18 +61,19 @@ struct ComicLibrary::PreviousScan {
   };
 
   explicit PreviousScan(ItemList sortedItems)
-      : items(std::move(sortedItems)), seen(items.size(), false) {
+      : items(std::move(sortedItems)), seen(items.size(), 0) {
     byPath.reserve(items.size());
     for (std::size_t rank = 0; rank < items.size(); ++rank)
       byPath.emplace(items[rank]->GetPath(), Entry{rank, items[rank]->GetModified()});
   }
 
-  // The previous item of the entry when its time is unchanged, else a new one.
+  // The previous item of the entry when its time is unchanged, else a new one. Safe on several
+  // threads at once for distinct paths.
   ItemPointer Take(const DirectoryEntry& entry) {
     const auto found = byPath.find(entry.path);
     if (found == byPath.end() || found->second.modified != entry.modified)
       return boost::make_shared<ComicLibraryItem>(entry);
-    seen[found->second.rank] = true;
+    seen[found->second.rank] = 1;
     ++reused;
     return items[found->second.rank];
   }
@@ -86,8 +90,21 @@ struct ComicLibrary::PreviousScan {
 
   ItemList items;
   std::unordered_map<std::string_view, Entry> byPath;
-  std::vector<bool> seen;
-  std::size_t reused = 0;
+  std::vector<char> seen; // by rank; one byte each, so threads may set distinct ones at once
+  std::atomic<std::size_t> reused = 0;
+};
+
+// What one Refresh carries through the folders.
+struct ComicLibrary::Scan {
+  explicit Scan(ItemList previousItems)
+      : previous(std::move(previousItems)),
+        builder([this](const DirectoryEntry& entry) { return previous.Take(entry); }) {}
+
+  std::set<FolderIdentity> scanned; // every folder entered so far
+  PreviousScan previous;
+  // Every comic's place in its folder's items, in the order found, filled by the builder.
+  std::vector<ItemPointer*> found;
+  ComicItemBuilder builder; // last, so it stops before the rest goes
 };
 
 void ComicLibrary::Refresh() {
@@ -96,14 +113,18 @@ void ComicLibrary::Refresh() {
   try {
     root.name = "ComicRoot";
     root.path = rootPath;
-    PreviousScan previous(std::move(previousItems));
-    std::vector<FolderIdentity> ancestors;
-    itemsByName.reserve(previous.items.size());
-    ScanFolder(root, ancestors, previous);
-    if (previous.reused == itemsByName.size())
-      itemsByName = previous.Reused();
-    else
+    Scan scan(std::move(previousItems));
+    ScanFolder(root, scan);
+    scan.builder.Finish();
+    SortItems(root);
+    if (scan.previous.reused == scan.found.size()) {
+      itemsByName = scan.previous.Reused();
+    } else {
+      itemsByName.reserve(scan.found.size());
+      for (const ItemPointer* item : scan.found)
+        itemsByName.push_back(*item);
       std::sort(itemsByName.begin(), itemsByName.end(), BySeriesName);
+    }
     itemsByDate = itemsByName;
     std::sort(itemsByDate.begin(), itemsByDate.end(),
               [](const auto& a, const auto& b) { return a->GetModified() > b->GetModified(); });
@@ -121,41 +142,49 @@ void ComicLibrary::Clear() noexcept {
   root.items.clear();
 }
 
-void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, std::vector<FolderIdentity>& ancestors,
-                              PreviousScan& previous) {
+void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, Scan& scan) {
   std::vector<DirectoryEntry> entries;
   ListDirectory(folder.path.c_str(), entries);
   FolderIdentity self{};
-  const bool identified = Identify(folder.path, self);
-  if (identified)
-    ancestors.push_back(self);
+  if (Identify(folder.path, self))
+    scan.scanned.insert(self);
 
-  for (const DirectoryEntry& entry : entries) {
+  // Reserved whole, so the places handed to the builder stay where they are.
+  folder.items.reserve(std::count_if(entries.begin(), entries.end(), IsComic));
+  std::vector<ComicItemBuilder::Job> jobs;
+  for (DirectoryEntry& entry : entries) {
     if (IsComic(entry)) {
-      folder.items.push_back(previous.Take(entry));
-      itemsByName.push_back(folder.items.back());
+      ItemPointer& item = folder.items.emplace_back();
+      scan.found.push_back(&item);
+      jobs.push_back({&item, std::move(entry)});
     } else if (!entry.isFile) {
       ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
       FolderIdentity identity{};
-      if (!Identify(entry.path, identity) ||
-          std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
-        continue; // a link back to a folder being scanned: kept, empty
+      if (!Identify(entry.path, identity) || scan.scanned.count(identity))
+        continue; // reached before, through another link or as an ancestor: kept, empty
+      scan.builder.Add(std::move(jobs));
+      jobs.clear();
       try {
-        ScanFolder(subfolder, ancestors, previous);
+        ScanFolder(subfolder, scan);
       } catch (const FileException&) {
         // Unreadable subfolder: it stays in the tree, empty.
       }
     }
   }
+  scan.builder.Add(std::move(jobs));
 
-  if (identified)
-    ancestors.pop_back();
+  // Moving the folders keeps their items where they are.
   std::sort(folder.subfolders.begin(), folder.subfolders.end(),
             [](const ComicLibraryFolder& a, const ComicLibraryFolder& b) {
               return CompareNoCase(a.name, b.name) < 0;
             });
-  std::sort(folder.items.begin(), folder.items.end(), BySeriesName);
   itemCount += static_cast<int>(folder.items.size());
+}
+
+void ComicLibrary::SortItems(ComicLibraryFolder& folder) {
+  std::sort(folder.items.begin(), folder.items.end(), BySeriesName);
+  for (ComicLibraryFolder& subfolder : folder.subfolders)
+    SortItems(subfolder);
 }
 
 std::vector<ComicLibraryFolder> ComicLibrary::GetSeriesGroups() const {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -16,17 +14,18 @@ namespace Quorvanta {
 // memory: a tree of folders, all comics in SeriesName order and newest first, and on request the
 // comics grouped by series. Nothing is stored; every Refresh rescans from empty.
 //
-// The scan follows links to folders but never enters a folder that is already one of its own
-// ancestors (compared by device and inode), so link loops end; such a folder stays in the tree,
-// empty. A subfolder that cannot be listed (no permission, gone) also stays in the tree, empty;
-// only the root folder failing is an error. Names that are not UTF-8 are passed over by the
-// listing.
+// The scan follows links to folders but scans each real folder (device and inode) once: a folder
+// reached again, through another link or as its own ancestor, stays in the tree, empty. So link
+// loops end and the scan is linear in the real folders, however links fan out. A subfolder that
+// cannot be listed (no permission, gone) also stays in the tree, empty; only the root folder
+// failing is an error. Names that are not UTF-8 are passed over by the listing.
 //
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
 // subfolder, one SeriesName parse per new or changed comic (a rescan reuses the items of files
-// whose path and time are unchanged, found by one hash lookup each) and the sorts. A first scan
-// is about four times a bare walk of the same tree, a rescan about twice. One thread at a time
-// uses a library (the GUI thread).
+// whose path and time are unchanged, found by one hash lookup each) and the sorts. The names are
+// parsed on worker threads (ComicItemBuilder) while the folders are listed; Refresh returns when
+// all is done. A first scan is about twice a bare walk of the same tree, a rescan about one and
+// a half times. One thread at a time uses a library (the GUI thread).
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;
@@ -52,12 +51,13 @@ private:
   // Empties the lists and the root's contents; keeps the root's name and path.
   void Clear() noexcept;
   struct PreviousScan;
+  struct Scan;
 
-  // Scans `folder` and everything below it. `ancestors`: (device, inode) of the folders being
-  // scanned, outermost first; `previous`: the items of the previous scan.
-  void ScanFolder(ComicLibraryFolder& folder,
-                  std::vector<std::pair<std::uint64_t, std::uint64_t>>& ancestors,
-                  PreviousScan& previous);
+  // Lists `folder` and everything below it that was not entered before in this scan; the names
+  // of new comics are parsed on the scan's builder, and the items are left unsorted.
+  void ScanFolder(ComicLibraryFolder& folder, Scan& scan);
+  // Sorts the items of `folder` and of every folder below it.
+  static void SortItems(ComicLibraryFolder& folder);
 
   std::string rootPath;
   ComicLibraryFolder root;

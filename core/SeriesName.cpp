@@ -9,6 +9,7 @@
 #include <boost/regex.hpp>
 #include <utf8.h>
 
+#include "core/SeriesNamePattern.h"
 #include "core/TextUtilities.h"
 
 namespace Quorvanta {
@@ -51,26 +52,22 @@ size_t MatchStart(const std::string& name) {
   return 0;
 }
 
-std::string FileNameOf(const char* path) {
-  std::string name = path;
+std::string FileNameOf(std::string_view name) {
   for (const char separator : {'/', '\\'}) {
     const auto cut = name.rfind(separator);
-    if (cut != std::string::npos)
-      name.erase(0, cut + 1);
+    if (cut != std::string_view::npos)
+      name.remove_prefix(cut + 1);
   }
-  const auto dot = name.rfind('.');
-  if (dot != std::string::npos)
-    name.erase(dot);
-  return TrimWhiteSpace(name);
+  return TrimWhiteSpace(name.substr(0, name.rfind('.')));
 }
 
 // `text` matched \d+\.?\d*. Overflow gives infinity and underflow 0, as atof does.
-double ParseIssue(const std::string& text) {
+double ParseIssue(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    const auto whole = text.substr(0, text.find('.'));
-    const bool large = whole.find_first_not_of('0') != std::string::npos;
+    const std::string_view whole = text.substr(0, text.find('.'));
+    const bool large = whole.find_first_not_of('0') != std::string_view::npos;
     value = large ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return value;
@@ -124,39 +121,53 @@ int CompareSeries(const std::string& a, const std::string& b) {
 } // namespace
 
 SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
-  series = displayName = fileName;
   // The series is a prefix of the file name ending before an ASCII character, so it is valid
   // when the file name is.
   seriesIsUtf8 = utf8::is_valid(fileName.begin(), fileName.end());
-  const size_t start = MatchStart(fileName);
-  boost::smatch match;
-  bool matched = false;
-  try {
-    matched =
-        boost::regex_match(fileName.cbegin() + start, fileName.cend(), match, CompiledPattern());
-  } catch (const std::runtime_error&) {
-    // The matcher's complexity or memory bound: treated as no match.
-  }
-  if (!matched)
+  SeriesNamePattern::Groups groups;
+  const SeriesNamePattern::Result result = SeriesNamePattern::Match(fileName, groups);
+  if (result == SeriesNamePattern::Result::Matched) {
+    SetParts(groups.base, groups.volume, groups.issue, groups.part);
     return;
+  }
+  if (result == SeriesNamePattern::Result::Declined) {
+    const size_t start = MatchStart(fileName);
+    boost::smatch match;
+    try {
+      if (boost::regex_match(fileName.cbegin() + start, fileName.cend(), match,
+                             CompiledPattern())) {
+        SetParts(fileName.substr(0, start) + match["base"].str(), match["volume"].str(),
+                 match["issue"].str(), match["part"].str());
+        return;
+      }
+    } catch (const std::runtime_error&) {
+      // The matcher's complexity or memory bound: treated as no match.
+    }
+  }
+  series = displayName = fileName;
+}
 
-  series = TrimWhiteSpace(fileName.substr(0, start) + match["base"].str());
-  displayName = series;
-  const std::string volumeText = TrimWhiteSpace(match["volume"].str());
-  const std::string issueText = TrimWhiteSpace(match["issue"].str());
-  const std::string partText = TrimWhiteSpace(match["part"].str());
+void SeriesName::SetParts(std::string_view base, std::string_view volumeText,
+                          std::string_view issueText, std::string_view partText) {
+  series = TrimWhiteSpace(base);
+  std::string suffix;
+  volumeText = TrimWhiteSpaceView(volumeText);
+  issueText = TrimWhiteSpaceView(issueText);
+  partText = TrimWhiteSpaceView(partText);
   if (!volumeText.empty()) {
     volume = ParseInt(volumeText);
-    displayName += " V" + std::to_string(*volume);
+    suffix += " V" + std::to_string(*volume);
   }
   if (!partText.empty()) {
     part = ParseInt(partText);
-    displayName += " P" + std::to_string(*part);
+    suffix += " P" + std::to_string(*part);
   }
   if (!issueText.empty()) {
     issue = ParseIssue(issueText);
-    displayName += " #" + FormatIssue(*issue);
+    suffix += " #" + FormatIssue(*issue);
   }
+  displayName.reserve(series.size() + suffix.size());
+  displayName.append(series).append(suffix);
 }
 
 bool SeriesName::operator<(const SeriesName& other) const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Quorvanta {
 
@@ -9,9 +10,11 @@ namespace Quorvanta {
 // short display name ("Batman V2 #12") and the "smart sort" order: series without regard to ASCII
 // case, then volume, issue and part numerically, an absent value before any present one.
 //
-// Construction runs one match of the shared compiled pattern (a few microseconds for ordinary
-// names). A name that defeats the matcher (long runs of white space exceed its complexity bound)
-// counts as not matching: the whole file name is the series. Nothing is thrown; text that is not
+// Construction matches the pattern with SeriesNamePattern (one or two microseconds for an
+// ordinary name, a fifth of the regular-expression engine's time); only names it declines go to
+// the shared compiled regular expression. A name
+// that defeats that matcher (long runs of white space exceed its complexity bound) counts as not
+// matching: the whole file name is the series. Nothing is thrown; text that is not
 // valid UTF-8 fails only in the ordering, with the UTF-8 library's error.
 class SeriesName {
 public:
@@ -30,6 +33,10 @@ public:
   const std::string& GetDisplayName() const { return displayName; }
 
 private:
+  // Sets series, display name and the three values from the texts of the pattern's groups.
+  void SetParts(std::string_view base, std::string_view volumeText, std::string_view issueText,
+                std::string_view partText);
+
   std::string fileName;
   std::string series;
   std::string displayName;

@@ -54,11 +54,15 @@ std::string ToLowerAscii(std::string_view text) {
 }
 
 std::string TrimWhiteSpace(std::string_view text) {
+  return std::string(TrimWhiteSpaceView(text));
+}
+
+std::string_view TrimWhiteSpaceView(std::string_view text) {
   const std::size_t first = text.find_first_not_of(whiteSpace);
   if (first == std::string_view::npos)
     return {};
   const std::size_t last = text.find_last_not_of(whiteSpace);
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
 }
 
 int ParseInt(std::string_view text) {

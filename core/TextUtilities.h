@@ -24,6 +24,8 @@ int CompareNoCase(const std::string& a, const std::string& b);
 std::string ToLowerAscii(std::string_view text);
 // Removes space, tab, line feed, vertical tab, form feed and carriage return from both ends.
 std::string TrimWhiteSpace(std::string_view text);
+// The same without a copy: the part of `text` between its white space.
+std::string_view TrimWhiteSpaceView(std::string_view text);
 // Reads a decimal integer the way atoi does (leading white space, an optional sign, the digits up
 // to the first non-digit; 0 when there are none), but saturates at the limits of int.
 int ParseInt(std::string_view text);

@@ -7,6 +7,10 @@
 // iteration fills and loads one after the other, so that a change of load on the machine weighs
 // on both figures alike; the medians are compared.
 //
+// Then the window's start with a bookmark file of 20,000 and of 200,000 bookmarks, each in a fresh
+// process (median of three), beside the start with 6 bookmarks and BookmarkCollection::Load of
+// the same file. Goal: 20,000 bookmarks add at most 0.3 s to the start.
+//
 // The program's data and settings folders point into a temporary folder for the run.
 
 #include <stdlib.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,15 +34,17 @@
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
 #include "panels/bookmarks/BookmarkViewContent.h"
+#include "tests/support/gui/WindowStartProbe.h"
 
 namespace {
 
 constexpr int BookmarkCount = 20000;
 std::string storePath;
 
-void WriteStore() {
+// A bookmark file of `count` bookmarks of a collection at `path`.
+void WriteStore(const std::string& path, int count) {
   Quorvanta::BookmarkCollection store;
-  for (int i = 0; i < BookmarkCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     const std::string path = "/home/reader/Comics/Series " + std::to_string(i % 250) + "/Series " +
                              std::to_string(i % 250) + " " + std::to_string(i / 250 + 1) +
                              " (2019).cbz";
@@ -46,8 +53,7 @@ void WriteStore() {
     store.Set(
         Quorvanta::Bookmark(path.c_str(), 1 + i % 40, description.c_str(), i % 5 ? "" : "a note"));
   }
-  storePath = (GetDataDirectory() + QStringLiteral("Bookmarks.xml")).toStdString();
-  store.Save(storePath.c_str());
+  store.Save(path.c_str());
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point start) {
@@ -72,10 +78,10 @@ double FillPanel(std::unique_ptr<BookmarkViewContent>& panel) {
   return Milliseconds(start);
 }
 
-double LoadFloor() {
+double LoadFloor(const std::string& path = storePath) {
   const auto start = std::chrono::steady_clock::now();
   Quorvanta::BookmarkCollection collection;
-  collection.Load(storePath.c_str());
+  collection.Load(path.c_str());
   benchmark::DoNotOptimize(collection.GetAll().size());
   return Milliseconds(start);
 }
@@ -156,7 +162,7 @@ void EditBesideHugeTexts(benchmark::State& state) {
     WriteTwoBookmarks(20);
     ordinary = MedianEdit();
   }
-  WriteStore();
+  WriteStore(storePath, BookmarkCount);
   state.counters["edit_ms"] = huge;
   std::printf("\n%-40s %11.2f %11.2f %7.2f   (goal under 1 s)\n",
               "edit beside 4 MB texts (floor: ordinary)", huge, ordinary, huge / ordinary);
@@ -164,16 +170,55 @@ void EditBesideHugeTexts(benchmark::State& state) {
 
 BENCHMARK(EditBesideHugeTexts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+using QuorvantaTest::WindowStartProbe;
+
+// The median of three starts of the window with a bookmark file of `count` bookmarks, and the
+// best of three loads of that file.
+std::pair<double, double> StartWithBookmarks(const QString& base, int count) {
+  const QString folder =
+      WindowStartProbe::PrepareFolder(base, QStringLiteral("marks-%1").arg(count), {});
+  const std::string file =
+      (WindowStartProbe::DataDirectory(folder) + QStringLiteral("Bookmarks.xml")).toStdString();
+  WriteStore(file, count);
+  std::vector<double> starts;
+  double load = 1e12;
+  for (int run = 0; run < 3; ++run) {
+    starts.push_back(WindowStartProbe::Measure(folder, false).answerMs);
+    load = std::min(load, LoadFloor(file));
+  }
+  return {Median(starts), load};
+}
+
+void MeasureStarts() {
+  QTemporaryDir base;
+  const auto [six, sixLoad] = StartWithBookmarks(base.path(), 6);
+  std::printf("\nwindow start, each in a fresh process (median of 3); with 6 bookmarks %.0f ms\n",
+              six);
+  for (const int count : {20000, 200000}) {
+    const auto [start, load] = StartWithBookmarks(base.path(), count);
+    std::printf("%7d bookmarks: start %6.0f ms, adds %6.0f ms beside 6 (goal for 20,000: 300 "
+                "ms: %s); BookmarkCollection::Load %6.0f ms, added / Load %5.2f\n",
+                count, start, start - six,
+                count != 20000       ? "-"
+                : start - six <= 300 ? "met"
+                                     : "MISSED",
+                load, (start - six) / load);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  WindowStartProbe::RunChildIfAsked(argc, argv);
   QTemporaryDir folder;
   setenv("XDG_DATA_HOME", (folder.path() + "/data").toUtf8().constData(), 1);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + "/config");
   QApplication app(argc, argv);
-  WriteStore();
+  storePath = (GetDataDirectory() + QStringLiteral("Bookmarks.xml")).toStdString();
+  WriteStore(storePath, BookmarkCount);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  MeasureStarts();
   return 0;
 }

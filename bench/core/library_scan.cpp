@@ -4,6 +4,12 @@
 // compiled pattern against the whole file name (a reference, not a floor: the parser starts its
 // match past the text that cannot change the result, so it does less), and sorting 20,000 names
 // in smart-sort order beside a byte-wise sort of the same file names.
+//
+// Then a collection of 100,000 files in 1,000 folders named like "Series 012 V3 045 (2015).cbz":
+// the first scan of a new library and the rescan of a scanned one, each beside the walk of the
+// same tree (goals: the first scan at most 2 times the walk, at most 3 times pinned to two cores
+// with taskset -c 0,1; the rescan at most 1.5 times the walk). Each of these is the best of five
+// runs, the walk too, so that the other work of a busy machine weighs on them alike.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +35,24 @@ constexpr int filesPerFolder = 50; // 400 * 50 = 20,000 comics
 QuorvantaTest::GeneratedLibrary& Files() {
   static QuorvantaTest::GeneratedLibrary library(topFolders, subfoldersEach, filesPerFolder);
   return library;
+}
+
+QuorvantaTest::GeneratedLibrary& Collection() {
+  static QuorvantaTest::GeneratedLibrary library(
+      20, 49, 100, QuorvantaTest::GeneratedLibrary::Names::VolumeIssueYear); // 100,000 files
+  return library;
+}
+
+void CollectionWalk(benchmark::State& state) {
+  QuorvantaTest::BenchmarkWalk(state, Collection().Path());
+}
+
+void CollectionFirstScan(benchmark::State& state) {
+  QuorvantaTest::BenchmarkFirstScan(state, Collection().Path());
+}
+
+void CollectionRescan(benchmark::State& state) {
+  QuorvantaTest::BenchmarkRefresh(state, Collection().Path());
 }
 
 void Refresh(benchmark::State& state) {
@@ -89,28 +113,46 @@ void SortFloor(benchmark::State& state) {
   }
 }
 
+double MinOf(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Files();
+  Collection();
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"Refresh", "Refresh floor: opendir/readdir/stat walk"},
       {"SeriesName x20000", "SeriesName ref: whole-name match x20000"},
       {"Sort 20000 SeriesNames", "Sort floor: 20000 byte-wise strings"},
+      {"100000: first scan", "100000: walk"},
+      {"100000: rescan", "100000: walk"},
   };
-  const std::vector<void (*)(benchmark::State&)> functions = {Refresh,    WalkFloor, ConstructNames,
-                                                              MatchFloor, SortNames, SortFloor};
-  for (size_t i = 0; i < functions.size(); ++i) {
-    const std::string& name = i % 2 ? pairs[i / 2].second : pairs[i / 2].first;
-    benchmark::RegisterBenchmark(name.c_str(), functions[i])
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
+  const std::vector<std::pair<const char*, void (*)(benchmark::State&)>> runs = {
+      {"Refresh", Refresh},
+      {"Refresh floor: opendir/readdir/stat walk", WalkFloor},
+      {"SeriesName x20000", ConstructNames},
+      {"SeriesName ref: whole-name match x20000", MatchFloor},
+      {"Sort 20000 SeriesNames", SortNames},
+      {"Sort floor: 20000 byte-wise strings", SortFloor},
+      {"100000: walk", CollectionWalk},
+      {"100000: first scan", CollectionFirstScan},
+      {"100000: rescan", CollectionRescan},
+  };
+  for (const auto& [name, function] : runs) {
+    auto* run = benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
+    if (std::string(name).rfind("100000", 0) == 0) // a second or more each: the best of five
+      run->Iterations(1)->Repetitions(5)->ComputeStatistics("min", MinOf)->ReportAggregatesOnly();
+    else
+      run->MinTime(1.0);
   }
   QuorvantaTest::PairReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintPairs(pairs);
   std::printf("(SeriesName per name: %.3f us)\n",
               reporter.times["SeriesName x20000"] * 1000.0 / Files().Files().size());
+  std::printf("goals: first scan at most 2x the walk (3x on two cores), rescan at most 1.5x\n");
   benchmark::Shutdown();
 }

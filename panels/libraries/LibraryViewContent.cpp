@@ -227,18 +227,14 @@ QTreeWidgetItem* LibraryViewContent::CreateFolderItem(QTreeWidgetItem* parent,
   return item;
 }
 
-QTreeWidgetItem* LibraryViewContent::CreateComicItem(QTreeWidgetItem* parent,
-                                                     const std::string& text,
-                                                     const std::string& path, int format) const {
+QTreeWidgetItem*
+LibraryViewContent::CreateComicItem(QTreeWidgetItem* parent,
+                                    const boost::shared_ptr<Quorvanta::ComicLibraryItem>& comic,
+                                    LibraryComicItem::Text text) const {
+  const int format = Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str());
   if (format < 0 || format >= static_cast<int>(std::size(comicIcons)))
     return nullptr;
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
-  item->setData(2, Qt::UserRole, format);
-  item->setData(1, Qt::UserRole, FromStdString(path));
-  item->setText(0, FromStdString(text));
-  item->setIcon(0, comicIcons[format]);
-  item->setData(0, Qt::UserRole, static_cast<int>(TreeItemKind::Comic));
-  return item;
+  return new LibraryComicItem(parent, comic, text, format, comicIcons[format]);
 }
 
 void LibraryViewContent::FillFolderItems(QTreeWidgetItem* parent,
@@ -250,8 +246,7 @@ void LibraryViewContent::FillFolderItems(QTreeWidgetItem* parent,
       delete child;
   }
   for (const auto& comic : folder.GetItems())
-    CreateComicItem(parent, comic->GetName().GetFileName(), comic->GetPath(),
-                    Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str()));
+    CreateComicItem(parent, comic, LibraryComicItem::Text::FileName);
 }
 
 std::unique_ptr<QTreeWidgetItem>
@@ -269,8 +264,7 @@ LibraryViewContent::FillSmartSortTree(const Quorvanta::ComicLibrary& library,
   for (const Quorvanta::ComicLibraryFolder& group : library.GetSeriesGroups()) {
     QTreeWidgetItem* groupItem = CreateFolderItem(top.get(), group.GetName(), group.GetPath());
     for (const auto& comic : group.GetItems())
-      CreateComicItem(groupItem, comic->GetName().GetDisplayName(), comic->GetPath(),
-                      Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str()));
+      CreateComicItem(groupItem, comic, LibraryComicItem::Text::DisplayName);
   }
   return top;
 }
@@ -280,8 +274,7 @@ LibraryViewContent::FillRecentTree(const Quorvanta::ComicLibrary& library,
                                    const std::string& name) const {
   std::unique_ptr<QTreeWidgetItem> top(CreateLibraryItem(name));
   for (const auto& comic : library.GetItemsByDate())
-    CreateComicItem(top.get(), comic->GetName().GetDisplayName(), comic->GetPath(),
-                    Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str()));
+    CreateComicItem(top.get(), comic, LibraryComicItem::Text::DisplayName);
   return top;
 }
 
@@ -516,17 +509,18 @@ void LibraryViewContent::BuildSearchList() {
   ProcessPendingEvents();
   try {
     Quorvanta::ComicLibrary::ItemList comics;
-    for (const auto& [name, library] : Configuration::Instance().GetLibraryObjects())
-      comics.insert(comics.end(), library->GetItemsByName().begin(),
-                    library->GetItemsByName().end());
-    std::sort(comics.begin(), comics.end(),
-              [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+    // Each library's list is in SeriesName order already: merged, not sorted again.
+    for (const auto& [name, library] : Configuration::Instance().GetLibraryObjects()) {
+      const auto middle = comics.insert(comics.end(), library->GetItemsByName().begin(),
+                                        library->GetItemsByName().end());
+      std::inplace_merge(comics.begin(), middle, comics.end(),
+                         [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(comics.size()));
     for (const auto& comic : comics)
       if (QTreeWidgetItem* item =
-              CreateComicItem(nullptr, comic->GetName().GetDisplayName(), comic->GetPath(),
-                              Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str())))
+              CreateComicItem(nullptr, comic, LibraryComicItem::Text::DisplayName))
         items.append(item);
     ui->treeWidgetSearch->addTopLevelItems(items);
   } catch (const std::exception&) {

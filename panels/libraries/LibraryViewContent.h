@@ -6,13 +6,16 @@
 // preview of the selected comic, and the library commands (add, remove, refresh, export, open,
 // copy name, comic information).
 //
-// Every load rescans the library's folder on the GUI thread; a tree rebuild costs a scan of every
-// library plus three items per comic. The flat search list is built once while empty and then
+// Every load rescans the library's folder, synchronously for the caller; a tree rebuild costs a
+// scan of every library plus three small items per comic (LibraryComicItem, which shares the
+// library's item instead of copying its texts). The flat search list is built once while empty and then
 // only filtered. Library items carry their library's name as the stored bytes (column 1 under
 // Qt::UserRole), so names that are not UTF-8 still reach the right library. GUI thread only.
 
 #include <memory>
 #include <string>
+
+#include <boost/shared_ptr.hpp>
 
 #include <QByteArray>
 #include <QFrame>
@@ -20,6 +23,8 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
+
+#include "panels/libraries/LibraryComicItem.h"
 
 class QMenu;
 class QTreeWidget;
@@ -32,6 +37,7 @@ class LibraryViewClass;
 namespace Quorvanta {
 class ComicLibrary;
 class ComicLibraryFolder;
+class ComicLibraryItem;
 } // namespace Quorvanta
 
 class LibraryViewContent : public QFrame {
@@ -95,8 +101,9 @@ private:
   QTreeWidgetItem* CreateFolderItem(QTreeWidgetItem* parent, const std::string& name,
                                     const std::string& path) const;
   // Null for a format other than zip, rar or image; without a parent the item is returned free.
-  QTreeWidgetItem* CreateComicItem(QTreeWidgetItem* parent, const std::string& text,
-                                   const std::string& path, int format) const;
+  QTreeWidgetItem* CreateComicItem(QTreeWidgetItem* parent,
+                                   const boost::shared_ptr<Quorvanta::ComicLibraryItem>& comic,
+                                   LibraryComicItem::Text text) const;
 
   // Fills under `parent` the folders of `folder` that hold a comic somewhere below, then its
   // comics by file name.

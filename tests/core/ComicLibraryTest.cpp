@@ -9,8 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/make_shared.hpp>
+
 #include "core/ComicLibrary.h"
 #include "core/FileException.h"
+#include "core/FileUtilities.h"
+#include "core/TextUtilities.h"
+#include "tests/support/core/GeneratedLibrary.h"
 #include "tests/support/core/TestSupport.h"
 
 using Quorvanta::ComicLibrary;
@@ -142,6 +147,85 @@ TEST(ComicLibraryTest, LargeLibraryKeepsEveryItemInItsFolder) {
   EXPECT_EQ(library.GetSeriesGroups().size(), 40u);
 }
 
+// The tree and lists as a plain one-thread walk gives them: each folder listed, its comics
+// parsed in listing order, subfolders entered as met, every list sorted by the same orders.
+struct PlainScan {
+  struct Folder {
+    std::string name, path;
+    std::vector<Folder> subfolders;
+    std::vector<std::string> items; // paths
+  };
+
+  explicit PlainScan(const std::string& root) {
+    tree.name = "ComicRoot";
+    tree.path = root;
+    Scan(tree);
+    std::sort(byName.begin(), byName.end(), ByName);
+    for (const auto& item : byName)
+      namesInOrder.push_back(item->GetPath());
+  }
+
+  static bool ByName(const boost::shared_ptr<Quorvanta::ComicLibraryItem>& a,
+                     const boost::shared_ptr<Quorvanta::ComicLibraryItem>& b) {
+    return a->GetName() < b->GetName();
+  }
+
+  void Scan(Folder& folder) {
+    std::vector<Quorvanta::DirectoryEntry> entries;
+    Quorvanta::ListDirectory(folder.path.c_str(), entries);
+    std::vector<boost::shared_ptr<Quorvanta::ComicLibraryItem>> items;
+    for (const auto& entry : entries) {
+      if (entry.isFile) {
+        items.push_back(boost::make_shared<Quorvanta::ComicLibraryItem>(entry));
+        byName.push_back(items.back());
+      } else {
+        folder.subfolders.push_back({entry.name, entry.path, {}, {}});
+        Scan(folder.subfolders.back());
+      }
+    }
+    std::sort(folder.subfolders.begin(), folder.subfolders.end(),
+              [](const Folder& a, const Folder& b) {
+                return Quorvanta::CompareNoCase(a.name, b.name) < 0;
+              });
+    std::sort(items.begin(), items.end(), ByName);
+    for (const auto& item : items)
+      folder.items.push_back(item->GetPath());
+  }
+
+  Folder tree;
+  std::vector<boost::shared_ptr<Quorvanta::ComicLibraryItem>> byName;
+  std::vector<std::string> namesInOrder;
+};
+
+void ExpectSameTree(const ComicLibraryFolder& scanned, const PlainScan::Folder& plain) {
+  EXPECT_EQ(scanned.GetName(), plain.name);
+  EXPECT_EQ(scanned.GetPath(), plain.path);
+  std::vector<std::string> items;
+  for (const auto& item : scanned.GetItems())
+    items.push_back(item->GetPath());
+  EXPECT_EQ(items, plain.items) << plain.path;
+  ASSERT_EQ(scanned.GetSubfolders().size(), plain.subfolders.size()) << plain.path;
+  for (size_t i = 0; i < plain.subfolders.size(); ++i)
+    ExpectSameTree(scanned.GetSubfolders()[i], plain.subfolders[i]);
+}
+
+// Names of the usual shapes in nested folders (every file a comic); the first scan and a rescan
+// give the tree and the name order of the plain walk, item for item.
+TEST(ComicLibraryTest, TreeAndOrderAreThoseOfAPlainWalk) {
+  const QuorvantaTest::GeneratedLibrary files(4, 3, 60);
+  const PlainScan plain(files.Path());
+  ComicLibrary library(files.Path().c_str());
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    library.Refresh();
+    ExpectSameTree(library.GetRoot(), plain.tree);
+    std::vector<std::string> byName;
+    for (const auto& item : library.GetItemsByName())
+      byName.push_back(item->GetPath());
+    EXPECT_EQ(byName, plain.namesInOrder);
+    EXPECT_EQ(library.GetItemCount(), 4 * 4 * 60);
+  }
+}
+
 TEST(ComicLibraryTest, ItemsByDateNewestFirst) {
   TempDir dir;
   Touch(dir, {"old.cbz", "sub/new.cbz", "mid.cbz"});
@@ -185,10 +269,45 @@ TEST(ComicLibraryTest, LinkLoopsEndAndStayEmpty) {
     EXPECT_TRUE(Subfolder(a, loop).GetItems().empty()) << loop;
     EXPECT_TRUE(Subfolder(a, loop).GetSubfolders().empty()) << loop;
   }
-  // A link to a folder that is not an ancestor is scanned like a folder.
-  EXPECT_EQ(Names(Subfolder(a, "sideways").GetItems()), std::vector<std::string>{"Saga 2"});
-  // Saga 1, the broken link (a file) and Saga 2 twice: by its folder and through the link.
-  EXPECT_EQ(library.GetItemCount(), 4);
+  // A folder reached both by its own path and through a link is scanned once, at whichever the
+  // listing gives first; the other place stays empty.
+  EXPECT_EQ(Subfolder(a, "sideways").GetItems().size() +
+                Subfolder(library.GetRoot(), "other").GetItems().size(),
+            1u);
+  // Saga 1, the broken link (a file) and Saga 2.
+  EXPECT_EQ(library.GetItemCount(), 3);
+}
+
+// Folders that each link twice to the next: followed blindly, the last folder's comic would be
+// found 2^5 times.
+TEST(ComicLibraryTest, EachRealFolderIsScannedOnceHoweverLinksFanOut) {
+  constexpr int levels = 5;
+  TempDir dir;
+  Touch(dir, {std::to_string(levels) + "/Saga 1.cbz"});
+  for (int level = 0; level < levels; ++level) {
+    fs::create_directories(dir.File(std::to_string(level)));
+    for (const char* link : {"a", "b"})
+      fs::create_directory_symlink("../" + std::to_string(level + 1),
+                                   dir.File(std::to_string(level) + "/" + link));
+  }
+  ComicLibrary library(dir.File("0").c_str());
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    library.Refresh();
+    // At each level one link leads on and the other stays in the tree, empty.
+    const ComicLibraryFolder* folder = &library.GetRoot();
+    for (int level = 0; level < levels; ++level) {
+      ASSERT_EQ(Names(folder->GetSubfolders()), (std::vector<std::string>{"a", "b"}));
+      const auto& links = folder->GetSubfolders();
+      const bool firstLeadsOn = !links[0].GetSubfolders().empty() || !links[0].GetItems().empty();
+      const ComicLibraryFolder& other = links[firstLeadsOn ? 1 : 0];
+      EXPECT_TRUE(other.GetSubfolders().empty() && other.GetItems().empty()) << level;
+      folder = &links[firstLeadsOn ? 0 : 1];
+    }
+    EXPECT_EQ(Names(folder->GetItems()), std::vector<std::string>{"Saga 1"});
+    EXPECT_EQ(library.GetItemCount(), 1);
+    EXPECT_EQ(library.GetItemsByName().size(), 1u);
+    EXPECT_EQ(library.GetItemsByDate().size(), 1u);
+  }
 }
 
 TEST(ComicLibraryTest, NamesThatAreNotUtf8ArePassedOver) {

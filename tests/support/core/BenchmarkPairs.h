@@ -16,13 +16,15 @@ namespace QuorvantaTest {
 
 class PairReporter : public benchmark::ConsoleReporter {
 public:
-  // Real time per iteration, in the unit of each run, by benchmark name.
+  // Real time per iteration, in the unit of each run, by benchmark name; for a run with
+  // repetitions and a "min" statistic, the fastest repetition.
   std::map<std::string, double> times;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name.empty() || run.aggregate_name == "min")
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
   }
 
   // One line per (measured, floor) pair that ran: both times and measured / floor.

@@ -60,6 +60,28 @@ std::string ComicName(std::mt19937& random, int number) {
   return buffer;
 }
 
+// "Series 012 V3 045 (2015).cbz" for the 45th file of the 12th folder.
+std::string VolumeIssueYearName(int folder, int file) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "Series %03d V%d %03d (%d).cbz", folder % 1000,
+                1 + folder % 5, file + 1, 1990 + (folder + file) % 35);
+  return buffer;
+}
+
+// The name of file `file` (counted from 0) of folder `folder`; `number` counts all files.
+std::string FileName(GeneratedLibrary::Names names, std::mt19937& random, int number,
+                     const std::string& series, int folder, int file) {
+  switch (names) {
+  case GeneratedLibrary::Names::Mixed:
+    return std::to_string(number) + " " + ComicName(random, number);
+  case GeneratedLibrary::Names::SeriesPerFolder:
+    return IssueName(series, file + 1);
+  case GeneratedLibrary::Names::VolumeIssueYear:
+    break;
+  }
+  return VolumeIssueYearName(folder, file);
+}
+
 } // namespace
 
 GeneratedLibrary::GeneratedLibrary(int topFolders, int subfoldersEach, int filesPerFolder,
@@ -73,15 +95,14 @@ GeneratedLibrary::GeneratedLibrary(int topFolders, int subfoldersEach, int files
       folders.push_back(topFolder + "/Series " + std::to_string(sub));
   }
   int number = 0;
-  for (const std::string& folder : folders) {
-    std::filesystem::create_directories(folder);
+  for (size_t index = 0; index < folders.size(); ++index) {
+    std::filesystem::create_directories(folders[index]);
     const std::string series = RandomSeries(random);
     for (int file = 0; file < filesPerFolder; ++file, ++number) {
       // Distinct names within a folder: the running number or the issue is part of every name.
       const std::string path =
-          folder + "/" +
-          (names == Names::Mixed ? std::to_string(number) + " " + ComicName(random, number)
-                                 : IssueName(series, file + 1));
+          folders[index] + "/" +
+          FileName(names, random, number, series, static_cast<int>(index), file);
       WriteFile(path, "");
       files.push_back(path);
     }

@@ -7,7 +7,9 @@
 // Mixed names take the usual shapes ("Saga 012 (2014).cbz", "X-Men V2 007.cbr", ...) behind a
 // running number, so every file is a series of its own. Series per folder gives each folder one
 // series and numbers its issues 1, 2, 3 ... ("Fables Tales 042.cbz", zip, rar and image files in
-// turn), so the series groups are as large as in a collection.
+// turn), so the series groups are as large as in a collection. Volume, issue and year names give
+// every file a name of one shape ("Series 012 V3 045 (2015).cbz": series numbered by folder,
+// volume, issue by file, a year).
 
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ namespace QuorvantaTest {
 
 class GeneratedLibrary {
 public:
-  enum class Names { Mixed, SeriesPerFolder };
+  enum class Names { Mixed, SeriesPerFolder, VolumeIssueYear };
 
   // topFolders * (1 + subfoldersEach) folders of filesPerFolder files each.
   GeneratedLibrary(int topFolders, int subfoldersEach, int filesPerFolder,

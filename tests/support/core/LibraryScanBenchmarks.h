@@ -1,7 +1,8 @@
 #pragma once
 
-// The two measurements that the library benchmarks share, on a library folder: the bare walk
-// (opendir/readdir/stat, the floor) and ComicLibrary::Refresh. Header only, for the bench targets
+// The measurements that the library benchmarks share, on a library folder: the bare walk
+// (opendir/readdir/stat, the floor), the first scan of a new library, and ComicLibrary::Refresh
+// of a library scanned before (a rescan). Header only, for the bench targets
 // (which link Google Benchmark).
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,16 @@ inline void BenchmarkWalk(benchmark::State& state, const std::string& folder) {
   for (auto _ : state)
     benchmark::DoNotOptimize(files = GeneratedLibrary::Walk(folder));
   state.counters["comics"] = files;
+}
+
+inline void BenchmarkFirstScan(benchmark::State& state, const std::string& folder) {
+  int comics = 0;
+  for (auto _ : state) {
+    Quorvanta::ComicLibrary library(folder.c_str());
+    library.Refresh();
+    benchmark::DoNotOptimize(comics = library.GetItemCount());
+  }
+  state.counters["comics"] = comics;
 }
 
 inline void BenchmarkRefresh(benchmark::State& state, const std::string& folder) {
