@@ -20,7 +20,6 @@
 #include "core/AtomicFileWriter.h"
 
 int main(int argc, char** argv) {
-  RestartWithHugePageHeap(argv);
   TuneMemoryAllocator();
   SingleApplication app(argc, argv);
 

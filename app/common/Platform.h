@@ -17,8 +17,3 @@ QString ProgramFilesDirectory();
 // merged at the next large allocation, which made a third of a rebuild. Call first in main.
 void TuneMemoryAllocator();
 
-// Starts this program again, with the same arguments, asking the C library to lay its heap out in
-// huge pages; returns only when that was done before (or chosen by the user) or the restart
-// failed. A tree of 200,000 comics touches some 100,000 small pages as it is built, and their
-// faults took half of the building time. Call first in main, before anything else runs.
-void RestartWithHugePageHeap(char** argv);

@@ -42,7 +42,6 @@ void Report(const char* what, double ms) {
 }
 
 [[noreturn]] void RunChild(int argc, char** argv, bool refresh) {
-  RestartWithHugePageHeap(argv); // as the program does
   TuneMemoryAllocator();
   QApplication app(argc, argv);
   LoadStyleSheet(app);
