@@ -24,7 +24,7 @@ RecentComicMenu::RecentComicMenu(QWidget* parent) : QMenu(parent) {
   recent = QSettings().value(RecentKey).toStringList();
   Rebuild();
   showFullPathConnection =
-      Configuration::Instance().ShowFullPathChanged.connect([this](bool) { Rebuild(); });
+      Configuration::Instance().ConnectShowFullPathChanged([this](bool) { Rebuild(); });
 }
 
 RecentComicMenu::~RecentComicMenu() = default;
