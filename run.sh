@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVANTA_BUILD_TESTS=OFF -DQUORVANTA_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
 if [ ! -x "$build/app/quorvanta" ]; then
-  echo "The reader program is not built yet: only the core library exists so far." >&2
+  echo "The build did not make the reader program $build/app/quorvanta." >&2
   exit 1
 fi
 exec "$build/app/quorvanta" "$@"

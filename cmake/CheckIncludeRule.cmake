@@ -2,10 +2,15 @@
 # Run as a script:
 #   cmake -DSOURCE_DIR=<tree> -DRULE=<folder=allowed,...|...> -P CheckIncludeRule.cmake
 # RULE lists, for each folder, the folders (or folder prefixes) its sources may include besides
-# itself. Every quoted include of the form "app/...", "panels/..." or "core/..." in a source
-# under app/ or panels/ is checked; generated form headers ("ui_*.h") and everything in angle
-# brackets are not. app/main.cpp may include anything; any other source must lie in a folder
-# the rule names. Prints one line per offending include and fails when there is any.
+# itself. Every source (*.h, *.cpp) and form (*.ui) under app/ or panels/ is checked; app/main.cpp
+# may include anything, any other file must lie in a folder the rule names.
+#
+# An include is resolved as the compiler resolves it, the source root being the one project
+# include directory: a quoted name against the including file's folder when that file exists,
+# else against the root; a name in angle brackets and a form's promoted-widget header against
+# the root. ".." is folded, so "../window/X.h" and "app/common/../window/X.h" are seen for what
+# they name. Names that resolve outside app/, panels/ and core/ (the toolkit, generated form
+# headers) are not checked. Prints one line per offending include and fails when there is any.
 if(NOT SOURCE_DIR OR NOT RULE)
   message(FATAL_ERROR "CheckIncludeRule.cmake needs SOURCE_DIR and RULE")
 endif()
@@ -37,9 +42,50 @@ function(folder_of relative out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# The includes of one file, as "<kind><name>" items: q for a quoted name, a for one in angle
+# brackets, f for a form's promoted-widget header (which its generated header, outside the tree,
+# includes quoted).
+function(includes_of source out)
+  set(found "")
+  if(source MATCHES "\\.ui$")
+    file(READ "${SOURCE_DIR}/${source}" text)
+    string(REGEX MATCHALL "<header[^>]*>[^<]+</header>" headers "${text}")
+    foreach(header IN LISTS headers)
+      string(REGEX REPLACE "^<header[^>]*>[ \t\r\n]*([^< \t\r\n]+).*$" "f\\1" item "${header}")
+      list(APPEND found "${item}")
+    endforeach()
+  else()
+    file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "include[ \t]*\"([^\"]+)\"")
+        list(APPEND found "q${CMAKE_MATCH_1}")
+      elseif(line MATCHES "include[ \t]*<([^>]+)>")
+        list(APPEND found "a${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The file `name` names from `source`, relative to the root with ".." folded; empty when it lies
+# outside the tree.
+function(resolve source kind name out)
+  get_filename_component(folder "${SOURCE_DIR}/${source}" DIRECTORY)
+  set(base "${SOURCE_DIR}")
+  if(kind STREQUAL "q" AND EXISTS "${folder}/${name}")
+    set(base "${folder}")
+  endif()
+  cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE absolute)
+  cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${SOURCE_DIR}" OUTPUT_VARIABLE relative)
+  if(relative MATCHES "^\\.\\.(/|$)")
+    set(relative "")
+  endif()
+  set(${out} "${relative}" PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
-  "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp"
-  "${SOURCE_DIR}/panels/*.h" "${SOURCE_DIR}/panels/*.cpp")
+  "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp" "${SOURCE_DIR}/app/*.ui"
+  "${SOURCE_DIR}/panels/*.h" "${SOURCE_DIR}/panels/*.cpp" "${SOURCE_DIR}/panels/*.ui")
 list(SORT sources)
 set(failures 0)
 foreach(source IN LISTS sources)
@@ -52,10 +98,11 @@ foreach(source IN LISTS sources)
     math(EXPR failures "${failures} + 1")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line IN LISTS lines)
-    string(REGEX MATCH "\"([^\"]+)\"" quoted "${line}")
-    set(included "${CMAKE_MATCH_1}")
+  includes_of("${source}" items)
+  foreach(item IN LISTS items)
+    string(SUBSTRING "${item}" 0 1 kind)
+    string(SUBSTRING "${item}" 1 -1 name)
+    resolve("${source}" "${kind}" "${name}" included)
     if(NOT included MATCHES "^(app|panels|core)/")
       continue()
     endif()
@@ -67,7 +114,14 @@ foreach(source IN LISTS sources)
       endif()
     endforeach()
     if(NOT permitted)
-      message("${source}: includes \"${included}\", which ${folder} may not include")
+      set(shown "\"${name}\"")
+      if(kind STREQUAL "a")
+        set(shown "<${name}>")
+      endif()
+      if(NOT included STREQUAL name)
+        string(APPEND shown " (${included})")
+      endif()
+      message("${source}: includes ${shown}, which ${folder} may not include")
       math(EXPR failures "${failures} + 1")
     endif()
   endforeach()

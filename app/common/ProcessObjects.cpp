@@ -15,8 +15,14 @@ QSettings PageRotationSettings(GetDataDirectory() + QStringLiteral("PageRotation
                                QSettings::IniFormat);
 const std::string ComicFileNamePattern = Quorvanta::SeriesName::Pattern;
 bool AppTranslationLoaded = false;
-const int PageDecodeLimitMiB = [] {
-  const int limit = static_cast<int>(Quorvanta::MaxEntrySize >> 20);
-  QImageReader::setAllocationLimit(limit);
-  return limit;
-}();
+
+namespace {
+
+// Sets the decode limit when it is made; it holds nothing.
+const struct DecodeLimit {
+  DecodeLimit() {
+    QImageReader::setAllocationLimit(static_cast<int>(Quorvanta::MaxEntrySize >> 20));
+  }
+} decodeLimit;
+
+} // namespace

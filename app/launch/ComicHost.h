@@ -1,9 +1,10 @@
 #pragma once
 
-// The seam through which everything below the main window reaches it: the launch receiver, the
-// open-comic questions and the parent of boxes. The main window registers itself when it is made
-// and clears the registration when it is destroyed; tests register a recording host instead.
-// With no host registered, callers do nothing. GUI thread only.
+// The one seam through which everything below the main window reaches it: the launch receiver,
+// the open-comic questions, the comic being read and the parent of boxes. The main window
+// registers itself when it is made and clears the registration when it is destroyed; tests
+// register a recording host instead. With no host registered, callers do nothing. GUI thread
+// only.
 
 #include <QString>
 
@@ -20,6 +21,9 @@ public:
   virtual bool IsComicOpen(const QString& path) const = 0;
   // Closes the first tab showing `path`; nothing when none does.
   virtual void CloseComic(const QString& path) = 0;
+  // The comic of the current tab and its current page (0-based); false, writing nothing, when
+  // the current tab shows no comic.
+  virtual bool CurrentComic(QString& path, int& page) const = 0;
   // The window that parents boxes and dialogs opened on the host's behalf.
   virtual QWidget* HostWindow() = 0;
 

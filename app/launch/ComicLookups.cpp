@@ -31,11 +31,7 @@ QString FindComicInLibraries(const QString& path) {
   if (IsExistingFile(path))
     return path;
   const QString wanted = FileNameOf(path);
-  Configuration& configuration = Configuration::Instance();
-  for (const auto& [name, root] : configuration.GetLibraries()) {
-    const Quorvanta::ComicLibrary* library = configuration.GetLibrary(name.c_str());
-    if (!library)
-      continue;
+  for (const auto& [name, library] : Configuration::Instance().GetLibraryObjects()) {
     for (const auto& item : library->GetItemsByName()) {
       const QString candidate = FromStdString(item->GetPath());
       if (FileNameOf(candidate).compare(wanted, Qt::CaseInsensitive) == 0 &&

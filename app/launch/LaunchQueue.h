@@ -18,10 +18,6 @@ public:
   explicit LaunchQueue(Handler handler);
 
   void Request(std::string path, int page);
-  // Whether a request is being handled now.
-  bool IsBusy() const { return busy; }
-  // The requests waiting behind the one being handled.
-  std::size_t Waiting() const { return waiting.size(); }
 
 private:
   Handler handler;

@@ -16,7 +16,6 @@
 #include "app/settings/Configuration.h"
 #include "app/widgets/ComicImageReader.h"
 #include "core/ComicFile.h"
-#include "core/VException.h"
 
 namespace {
 
@@ -68,9 +67,8 @@ void BrowserContent::Populate() {
     pages.assign(names.begin(), names.end());
     UpdateLabels();
     StartNextRead(wasReading);
-  } catch (const Quorvanta::VException&) {
-    // A comic that cannot be listed keeps an empty strip and is not listed again.
   } catch (const std::exception&) {
+    // A comic that cannot be listed keeps an empty strip and is not listed again.
   }
   populated = true;
 }

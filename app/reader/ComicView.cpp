@@ -10,13 +10,11 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/common/GuiUtilities.h"
-#include "app/reader/KeyCommands.h"
 #include "app/reader/MagnifierLayout.h"
 #include "app/reader/MagnifierSquare.h"
 #include "app/reader/PageFit.h"
@@ -92,8 +90,6 @@ void ComicView::SetComic(const char* comicPath, int page) {
     for (const std::string& name : comic->GetPages())
       pageMap[index++] = name;
     pageSlots.Reset(pageMap.count(page) ? page : 0);
-  } catch (const Quorvanta::VException&) {
-    comic.reset();
   } catch (const std::exception&) {
     comic.reset();
   }
@@ -117,8 +113,6 @@ bool ComicView::ReadForMove(int page) {
     comic->ReadEntry(pageMap.at(page).c_str(), movedBytes);
     movedPage = page;
     return true;
-  } catch (const Quorvanta::VException&) {
-    return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -148,8 +142,6 @@ std::unique_ptr<QPixmap> ComicView::DecodePage(int page) {
                                location);
     }
     return image;
-  } catch (const Quorvanta::VException&) {
-    return nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -204,25 +196,28 @@ bool ComicView::event(QEvent* event) {
 }
 
 void ComicView::NextPage() {
-  if (viewType == ImageView::OnePage) {
-    StepOnePage(1);
-    return;
-  }
-  const Configuration& configuration = Configuration::Instance();
-  if (pageSlots.Next(viewType == ImageView::TwoPage, configuration.GetTwoPageMove(),
-                     configuration.GetTwoPageDetectWide()))
-    Redraw();
+  Step(1);
 }
 
 void ComicView::PreviousPage() {
+  Step(-1);
+}
+
+void ComicView::Step(int direction) {
+  const int before = CurrentPage();
   if (viewType == ImageView::OnePage) {
-    StepOnePage(-1);
-    return;
+    StepOnePage(direction);
+  } else {
+    const Configuration& configuration = Configuration::Instance();
+    const bool twoPage = viewType == ImageView::TwoPage;
+    const int move = configuration.GetTwoPageMove();
+    const bool detectWide = configuration.GetTwoPageDetectWide();
+    if (direction > 0 ? pageSlots.Next(twoPage, move, detectWide)
+                      : pageSlots.Previous(twoPage, move, detectWide))
+      Redraw();
   }
-  const Configuration& configuration = Configuration::Instance();
-  if (pageSlots.Previous(viewType == ImageView::TwoPage, configuration.GetTwoPageMove(),
-                         configuration.GetTwoPageDetectWide()))
-    Redraw();
+  if (CurrentPage() != before)
+    Q_EMIT UserPageChange();
 }
 
 void ComicView::FirstPage() {
@@ -445,12 +440,8 @@ void ComicView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
   try {
     if (pressX >= 0 && pressY >= 0 && position.x() == pressX && position.y() == pressY) {
-      if (pressX < width() / 2)
-        PreviousPage();
-      else
-        NextPage();
+      Step(pressX < width() / 2 ? -1 : 1);
       UpdateMagnifier(position);
-      Q_EMIT UserPageChange();
     } else {
       pressX = -1;
       pressY = -1;
@@ -488,59 +479,4 @@ void ComicView::paintEvent(QPaintEvent* event) {
 void ComicView::LoadPageAhead() {
   if (viewType == ImageView::OnePage && pageSlots.First())
     pageSlots.LoadSecond();
-}
-
-void ComicView::keyPressEvent(QKeyEvent* event) {
-  if (windowModality() != Qt::ApplicationModal) {
-    QGraphicsView::keyPressEvent(event);
-    return;
-  }
-  const KeyAction action =
-      event->key() == Qt::Key_Escape ? KeyAction::FullScreen : KeyEventToAction(*event);
-  if (!HandleKeyAction(action))
-    QGraphicsView::keyPressEvent(event);
-}
-
-bool ComicView::HandleKeyAction(KeyAction action) {
-  switch (action) {
-  case KeyAction::FullScreen:
-    close();
-    return true;
-  case KeyAction::PageForward:
-    NextPage();
-    Q_EMIT UserPageChange();
-    return true;
-  case KeyAction::PageBack:
-    PreviousPage();
-    Q_EMIT UserPageChange();
-    return true;
-  case KeyAction::FitWidth:
-    SetFitMode(FitMode::FitWidth);
-    return true;
-  case KeyAction::FitHeight:
-    SetFitMode(FitMode::FitHeight);
-    return true;
-  case KeyAction::FitAll:
-    SetFitMode(FitMode::FitAll);
-    return true;
-  case KeyAction::OnePage:
-  case KeyAction::TwoPage:
-    SetViewType(action == KeyAction::OnePage ? ImageView::OnePage : ImageView::TwoPage);
-    Q_EMIT ViewChanged(viewType);
-    return true;
-  case KeyAction::FirstPage:
-    FirstPage();
-    return true;
-  case KeyAction::LastPage:
-    LastPage();
-    return true;
-  case KeyAction::ZoomIn:
-    ZoomIn();
-    return true;
-  case KeyAction::ZoomOut:
-    ZoomOut();
-    return true;
-  default:
-    return false;
-  }
 }

@@ -9,8 +9,8 @@
 // one-page view the next page is decoded ahead, right after the current one is on screen, so a
 // move forward only swaps images. Failures are caught inside the view: a comic that cannot be
 // read or has no pages shows its message in the scene; an unreadable page shows the critical
-// message box "Image error". Key commands are taken only while the view is detached full screen
-// (application-modal). Texts are translated in the context "ComicView". GUI thread only.
+// message box "Image error". Every move that changes the current page emits UserPageChange, once.
+// Texts are translated in the context "ComicView". GUI thread only.
 
 #include <map>
 #include <memory>
@@ -25,7 +25,6 @@
 #include "app/reader/PageSlots.h"
 #include "core/VByteArray.h"
 
-enum class KeyAction : int;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 
@@ -58,9 +57,9 @@ public:
   // Shows the page (also the current one again, decoding it anew) and emits UserPageChange; a
   // page that does not exist is ignored without a signal.
   void GoToPage(int page);
-  // One step forward or back; nothing is emitted. In one-page view a page that is not decoded
-  // yet is drawn from the event loop, after the input already waiting there: a held key that
-  // replaces it first does not pay for its decoding.
+  // One step forward or back, emitting UserPageChange when the current page changed. In one-page
+  // view a page that is not decoded yet is drawn from the event loop, after the input already
+  // waiting there: a held key that replaces it first does not pay for its decoding.
   void NextPage();
   void PreviousPage();
   void FirstPage();
@@ -86,14 +85,12 @@ Q_SIGNALS:
   void scaleChanged(double scale);
   void UserPageChange();
   void ViewClosed();
-  void ViewChanged(Quorvanta::ImageView view);
   void MagnificationChanged(bool magnified);
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -113,13 +110,13 @@ private:
   void RemoveMagnifier();
   void SetRestingCursor();
   void LoadPageAhead();
+  // A step of `direction` (1 forward, -1 back) by the view type's rules.
+  void Step(int direction);
   // The one-page move: draws at once when its page is decoded, else posts the drawing.
   void StepOnePage(int delta);
   // Posts `type` behind the waiting input events (low priority).
   void PostLater(int type);
   static void DrawMagnifierFrame(QPixmap& image);
-  // Acts on a key command of the detached view; false when the base class should have the key.
-  bool HandleKeyAction(KeyAction action);
 
   int pressX = -1;
   int pressY = -1;

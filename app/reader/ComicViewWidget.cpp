@@ -1,15 +1,20 @@
 #include "app/reader/ComicViewWidget.h"
 
 #include <filesystem>
+#include <map>
 
+#include <QKeyEvent>
 #include <QSettings>
 
 #include "app/common/GuiUtilities.h"
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
+#include "app/reader/FitMode.h"
 #include "app/settings/PageRotation.h"
+#include "app/settings/PerUserKeys.h"
 #include "ui_ComicViewer.h"
 
+using Quorvanta::FitMode;
 using Quorvanta::ImageView;
 
 ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
@@ -18,7 +23,7 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 
-  const int page = pageMemory.value(PageMemoryKey(comicPath), 0).toInt();
+  const int page = PerUserKeys::PageMemory(comicPath).Read(pageMemory);
   ui->graphicsView->SetComic(comicPath.c_str(), page);
   ui->widgetBrowser->SetComicPath(comicPath.c_str());
   ui->widgetBrowser->hide();
@@ -36,13 +41,13 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
   connect(ui->toolButton2, &QToolButton::clicked, this, &ComicViewWidget::TwoPageClicked);
   connect(ui->toolButtonRotateLeft, &QToolButton::clicked, this, &ComicViewWidget::RotateLeft);
   connect(ui->toolButtonRotateRight, &QToolButton::clicked, this, &ComicViewWidget::RotateRight);
-  connect(view, &ComicView::ViewChanged, this, &ComicViewWidget::ComicViewChanged);
   connect(ui->toolButtonMagnify, &QToolButton::toggled, this, &ComicViewWidget::MagnifyToggled);
   connect(view, &ComicView::MagnificationChanged, this, &ComicViewWidget::ComicViewMagnifyToggled);
   connect(ui->toolButtonInfo, &QToolButton::clicked, this, &ComicViewWidget::InformationClicked);
 
   ScaleChanged(view->EffectiveScale());
   setFocusProxy(view);
+  view->installEventFilter(this);
 }
 
 ComicViewWidget::~ComicViewWidget() {
@@ -54,14 +59,8 @@ ComicView* ComicViewWidget::View() const {
   return ui->graphicsView;
 }
 
-QString ComicViewWidget::PageMemoryKey(const std::string& path) {
-  QString name = FromStdString(path);
-  name.replace(' ', '_').replace('/', '_').replace('\\', '_');
-  return QString("PageMemory/%1").arg(name);
-}
-
 void ComicViewWidget::WritePageMemory() {
-  pageMemory.setValue(PageMemoryKey(comicPath), View()->CurrentPage());
+  PerUserKeys::PageMemory(comicPath).Write(pageMemory, View()->CurrentPage());
 }
 
 int ComicViewWidget::GetPage(bool& secondVisible) const {
@@ -77,48 +76,37 @@ void ComicViewWidget::GoToPage(int page) {
   View()->GoToPage(page);
 }
 
-void ComicViewWidget::PageChangeReached() {
-  ui->widgetBrowser->SetCurrentPage(View()->CurrentPage(), View()->IsSecondPageShown());
-  WritePageMemory();
-  Q_EMIT PageChanged(View()->CurrentPage(), View()->IsSecondPageShown());
-}
-
-bool ComicViewWidget::NextPage() {
-  const int before = View()->CurrentPage();
-  View()->NextPage();
-  if (View()->CurrentPage() == before)
+bool ComicViewWidget::RunCommand(KeyAction action) {
+  // Defined in a member, so the entries may call the tab's private operations.
+  static const std::map<KeyAction, void (*)(ComicViewWidget&)> commands = {
+      {KeyAction::FullScreen, [](ComicViewWidget& tab) { tab.ToggleFullScreen(); }},
+      {KeyAction::PageForward, [](ComicViewWidget& tab) { tab.View()->NextPage(); }},
+      {KeyAction::PageBack, [](ComicViewWidget& tab) { tab.View()->PreviousPage(); }},
+      {KeyAction::FirstPage, [](ComicViewWidget& tab) { tab.View()->FirstPage(); }},
+      {KeyAction::LastPage, [](ComicViewWidget& tab) { tab.View()->LastPage(); }},
+      {KeyAction::FitWidth,
+       [](ComicViewWidget& tab) { tab.View()->SetFitMode(FitMode::FitWidth); }},
+      {KeyAction::FitHeight,
+       [](ComicViewWidget& tab) { tab.View()->SetFitMode(FitMode::FitHeight); }},
+      {KeyAction::FitAll, [](ComicViewWidget& tab) { tab.View()->SetFitMode(FitMode::FitAll); }},
+      {KeyAction::OnePage, [](ComicViewWidget& tab) { tab.SetViewType(ImageView::OnePage); }},
+      {KeyAction::TwoPage, [](ComicViewWidget& tab) { tab.SetViewType(ImageView::TwoPage); }},
+      {KeyAction::ZoomIn, [](ComicViewWidget& tab) { tab.View()->ZoomIn(); }},
+      {KeyAction::ZoomOut, [](ComicViewWidget& tab) { tab.View()->ZoomOut(); }},
+  };
+  const auto command = commands.find(action);
+  if (command == commands.end())
     return false;
-  PageChangeReached();
+  command->second(*this);
   return true;
 }
 
-bool ComicViewWidget::PreviousPage() {
-  const int before = View()->CurrentPage();
-  View()->PreviousPage();
-  if (View()->CurrentPage() == before)
-    return false;
-  PageChangeReached();
-  return true;
-}
-
-void ComicViewWidget::FirstPage() {
-  View()->FirstPage();
-}
-
-void ComicViewWidget::LastPage() {
-  View()->LastPage();
-}
-
-void ComicViewWidget::ZoomIn() {
-  View()->ZoomIn();
-}
-
-void ComicViewWidget::ZoomOut() {
-  View()->ZoomOut();
-}
-
-void ComicViewWidget::SetFitMode(Quorvanta::FitMode mode) {
-  View()->SetFitMode(mode);
+bool ComicViewWidget::eventFilter(QObject* watched, QEvent* event) {
+  // The type first: the view's own destruction sends events here too.
+  if (event->type() != QEvent::KeyPress || watched != detachedView)
+    return QWidget::eventFilter(watched, event);
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  return RunCommand(key.key() == Qt::Key_Escape ? KeyAction::FullScreen : KeyEventToAction(key));
 }
 
 void ComicViewWidget::SetViewType(ImageView view) {
@@ -143,10 +131,6 @@ void ComicViewWidget::OnePageClicked() {
 
 void ComicViewWidget::TwoPageClicked() {
   SetViewType(ImageView::TwoPage);
-}
-
-void ComicViewWidget::ComicViewChanged(ImageView view) {
-  SetViewType(view);
 }
 
 void ComicViewWidget::ScaleChanged(double scale) {
@@ -175,7 +159,9 @@ void ComicViewWidget::BrowserPageSelected(int page) {
 }
 
 void ComicViewWidget::ViewUserPageChange() {
-  PageChangeReached();
+  ui->widgetBrowser->SetCurrentPage(View()->CurrentPage(), View()->IsSecondPageShown());
+  WritePageMemory();
+  Q_EMIT PageChanged(View()->CurrentPage(), View()->IsSecondPageShown());
 }
 
 void ComicViewWidget::MagnifyToggled(bool checked) {
@@ -207,10 +193,12 @@ void ComicViewWidget::InformationClicked() {
   Q_EMIT InformationRequested(FromStdString(comicPath));
 }
 
-void ComicViewWidget::ShowFullScreen() {
-  ComicView* view = View();
-  if (detachedView)
+void ComicViewWidget::ToggleFullScreen() {
+  if (detachedView) {
+    detachedView->close(); // refused by the view, which reports ViewClosed
     return;
+  }
+  ComicView* view = View();
   view->hide();
   view->setParent(nullptr);
   detachedView = view;

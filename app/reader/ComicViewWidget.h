@@ -5,8 +5,10 @@
 //
 // The tab remembers the comic's last page in the per-user settings store under
 // "PageMemory/<path with blanks, '/' and '\' as '_'>", stores page rotations, lifts the page view
-// out into a full-screen window and back, and reports every page change that reaches it with
-// PageChanged. A view still detached when the tab is destroyed is destroyed with it. GUI thread.
+// out into a full-screen window and back, and reports every page change of its view, whatever
+// its cause, with PageChanged. The reader's key commands are one table (RunCommand), run by the
+// main window on its current tab and by the tab itself for the keys of its full-screen view. A
+// view still detached when the tab is destroyed is destroyed with it. GUI thread.
 
 #include <memory>
 #include <string>
@@ -15,8 +17,8 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "app/reader/FitMode.h"
 #include "app/reader/ImageView.h"
+#include "app/reader/KeyCommands.h"
 
 namespace Ui {
 class ComicViewer;
@@ -36,19 +38,9 @@ public:
   int GetPage(bool& secondVisible) const;
   int GetPageCount() const;
   void GoToPage(int page);
-  // One step; false (and nothing emitted) when the current page did not change.
-  bool NextPage();
-  bool PreviousPage();
-  void FirstPage();
-  void LastPage();
-  void ZoomIn();
-  void ZoomOut();
-  void SetFitMode(Quorvanta::FitMode mode);
-  void SetViewType(Quorvanta::ImageView view);
-  void ShowFullScreen();
-
-  // The settings key of a comic's page memory.
-  static QString PageMemoryKey(const std::string& comicPath);
+  // Runs the reader command of `action`: page moves, fit modes, zoom, one or two pages, full
+  // screen in and out. False, doing nothing, when `action` is not a reader command.
+  bool RunCommand(KeyAction action);
 
 Q_SIGNALS:
   void PageChanged(int page, bool secondVisible);
@@ -61,11 +53,11 @@ Q_SIGNALS:
 public Q_SLOTS:
   void OnePageClicked();
   void TwoPageClicked();
-  void ComicViewChanged(Quorvanta::ImageView view);
   void ScaleChanged(double scale);
   void SlideValueChanged(int value);
   void BrowseToggled(bool checked);
   void BrowserPageSelected(int page);
+  // The view's page changed: strip highlight, page memory, PageChanged.
   void ViewUserPageChange();
   void MagnifyToggled(bool checked);
   void ComicViewMagnifyToggled(bool magnify);
@@ -74,13 +66,18 @@ public Q_SLOTS:
   void InformationClicked();
   void ComicViewClosed();
 
+protected:
+  // Key commands pressed in the detached full-screen view; Escape leaves it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   ComicView* View() const;
-  // Reports a page change: strip highlight, page memory, PageChanged.
-  void PageChangeReached();
   void WritePageMemory();
   void Rotate(int quarterTurns);
+  void SetViewType(Quorvanta::ImageView view);
   void ShowViewType();
+  // Lifts the view out full screen, or puts the detached view back.
+  void ToggleFullScreen();
 
   const std::string comicPath;
   std::unique_ptr<Ui::ComicViewer> ui;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The reader's fixed keyboard commands: KeyEventToAction maps a key press to a KeyAction, and the
-// main window's and the full-screen view's key handlers act on it. Only the Control modifier is
-// looked at; a letter is its upper-case key number whatever the case typed.
+// The reader's fixed keyboard commands: KeyEventToAction maps a key press to a KeyAction. Each
+// action is run in one place: the reader's commands by ComicViewWidget::RunCommand (for the main
+// window's current tab and for a tab's full-screen view alike), the window's own by the main
+// window. Only the Control modifier is looked at; a letter is its upper-case key number whatever
+// the case typed.
 
 class QKeyEvent;
 

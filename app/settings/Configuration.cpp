@@ -202,6 +202,15 @@ std::map<std::string, std::string> Configuration::GetLibraries() const {
   return result;
 }
 
+std::vector<std::pair<std::string, const Quorvanta::ComicLibrary*>>
+Configuration::GetLibraryObjects() const {
+  std::vector<std::pair<std::string, const Quorvanta::ComicLibrary*>> result;
+  result.reserve(libraries.size());
+  for (const auto& [name, library] : libraries)
+    result.emplace_back(name, library.get());
+  return result;
+}
+
 int Configuration::GetTotalComicCount() const {
   int total = 0;
   for (const auto& entry : libraries)

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
@@ -99,6 +101,8 @@ public:
   void RefreshLibrary(const char* name);
   // Each library's name mapped to its root path.
   std::map<std::string, std::string> GetLibraries() const;
+  // Each library with its name, in name order; valid until a library is added or removed.
+  std::vector<std::pair<std::string, const Quorvanta::ComicLibrary*>> GetLibraryObjects() const;
   int GetTotalComicCount() const;
 
   // The bookmark store, made and loaded from "Bookmarks.xml" in the data directory on first use;

@@ -106,9 +106,10 @@ void SingleApplication::DeliverPendingMessages() {
     return;
   delivering = true;
   while (!pendingMessages.isEmpty()) {
-    Q_EMIT messageReceived(pendingMessages.takeFirst());
+    // Raised first: a box the receiver opens must not come up behind a minimised or covered window.
     if (activateOnMessage)
       activateWindow();
+    Q_EMIT messageReceived(pendingMessages.takeFirst());
   }
   delivering = false;
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ui_ComicDesktop.h"
 
@@ -25,15 +27,15 @@
 #include "app/online/HomePage.h"
 #include "app/online/UpdateButton.h"
 #include "app/reader/ComicViewWidget.h"
-#include "app/reader/FitMode.h"
-#include "app/reader/ImageView.h"
 #include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/Options.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/startup/SingleApplication.h"
 #include "app/widgets/ComicDockWidget.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/AboutView.h"
+#include "app/window/FrameFit.h"
 #include "app/window/ModalBoxKeeper.h"
 #include "app/window/RecentComicMenu.h"
 #include "core/ComicFile.h"
@@ -46,8 +48,6 @@
 #include "panels/libraries/LibraryViewContent.h"
 
 namespace {
-
-ComicDesktop* mainWindow = nullptr;
 
 const char* const HomeIcon = ":/ComicDesktop/Resources/Home.png";
 
@@ -78,7 +78,6 @@ template <class Label = QLabel> Label* NewStatusLabel(QStatusBar* bar) {
 
 ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags), ui(std::make_unique<Ui_ComicDesktopClass>()) {
-  mainWindow = this;
   ComicHost::Register(this);
   ui->setupUi(this);
 
@@ -98,7 +97,7 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
   ConnectCommands();
   showFullPathConnection =
       Configuration::Instance().ConnectShowFullPathChanged([this](bool) { UpdateStatus(); });
-  connect(Bookmarks(), &BookmarkViewContent::ActiveComicRequested, this,
+  connect(bookmarks, &BookmarkViewContent::ActiveComicRequested, this,
           &ComicDesktop::BookmarkActiveComicRequested, Qt::DirectConnection);
   if (auto* app = qobject_cast<SingleApplication*>(QCoreApplication::instance()))
     connect(app, &SingleApplication::messageReceived, this, &ComicDesktop::SingleAppMsgReceived);
@@ -114,12 +113,6 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
 ComicDesktop::~ComicDesktop() {
   QCoreApplication::instance()->removeEventFilter(this);
   ComicHost::Unregister(this);
-  if (mainWindow == this)
-    mainWindow = nullptr;
-}
-
-ComicDesktop* ComicDesktop::Instance() {
-  return mainWindow;
 }
 
 void ComicDesktop::CreateStatusBar() {
@@ -153,7 +146,7 @@ void ComicDesktop::CreateRecentMenu() {
 }
 
 void ComicDesktop::CreateLibrariesDock() {
-  auto* libraries = new LibraryViewContent();
+  libraries = new LibraryViewContent();
   librariesDock = new ComicDockWidget(libraries, tr("Libraries"), this,
                                       Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   librariesDock->setObjectName(QStringLiteral("Libraries")); // stored layouts use this name
@@ -165,7 +158,7 @@ void ComicDesktop::CreateLibrariesDock() {
 }
 
 void ComicDesktop::CreateBookmarksDock() {
-  auto* bookmarks = new BookmarkViewContent();
+  bookmarks = new BookmarkViewContent();
   bookmarksDock = new ComicDockWidget(bookmarks, tr("Bookmarks"), subWindow,
                                       Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   bookmarksDock->setObjectName(QStringLiteral("Bookmarks"));
@@ -181,41 +174,47 @@ void ComicDesktop::CreateHomeTab() {
 }
 
 void ComicDesktop::ConnectCommands() {
-  connect(ui->action_Libraries, &QAction::toggled, this, &ComicDesktop::ViewLibrariesToggled);
-  connect(ui->action_Bookmarks, &QAction::toggled, this, &ComicDesktop::ViewBookmarksToggled);
-  connect(ui->action_Close, &QAction::triggered, this, &ComicDesktop::CloseTriggered);
+  connect(ui->action_Libraries, &QAction::toggled, librariesDock, &QWidget::setVisible);
+  connect(ui->action_Bookmarks, &QAction::toggled, bookmarksDock, &QWidget::setVisible);
+  connect(ui->action_Close, &QAction::triggered, this, &QWidget::close);
   connect(ui->action_Recent, &QAction::triggered, this, &ComicDesktop::RecentTriggered);
   connect(ui->action_Open, &QAction::triggered, this, &ComicDesktop::OpenTriggered);
-  connect(ui->action_Show, &QAction::triggered, this, &ComicDesktop::ShowToolbarTriggered);
-  connect(ui->action_Collapse, &QAction::triggered, this, &ComicDesktop::CollapseToolbarTriggered);
+  connect(ui->action_Show, &QAction::triggered, this, [this] { SetToolbarFull(true); });
+  connect(ui->action_Collapse, &QAction::triggered, this, [this] { SetToolbarFull(false); });
   connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &ComicDesktop::TabCloseRequested);
   connect(ui->action_Home, &QAction::triggered, this, &ComicDesktop::HomeTriggered);
   connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ComicDesktop::TabCurrentChanged);
-  connect(ui->action_FitAll, &QAction::triggered, this, &ComicDesktop::PageFitAllTriggered);
-  connect(ui->action_FitHeight, &QAction::triggered, this, &ComicDesktop::PageFitHeightTriggered);
-  connect(ui->action_FitWidth, &QAction::triggered, this, &ComicDesktop::PageFitWidthTriggered);
-  connect(ui->action_PageBack, &QAction::triggered, this, &ComicDesktop::PageBackTriggered);
-  connect(ui->action_PageFoward, &QAction::triggered, this, &ComicDesktop::PageForwardTriggered);
+  // The reader's commands of the tool bar run as their keys do.
+  const std::pair<QAction*, KeyAction> readerCommands[] = {
+      {ui->action_FitAll, KeyAction::FitAll},
+      {ui->action_FitHeight, KeyAction::FitHeight},
+      {ui->action_FitWidth, KeyAction::FitWidth},
+      {ui->action_PageBack, KeyAction::PageBack},
+      {ui->action_PageFoward, KeyAction::PageForward},
+      {ui->action_FullScreen, KeyAction::FullScreen},
+  };
+  for (const auto& [action, command] : readerCommands)
+    connect(action, &QAction::triggered, this,
+            [this, command = command] { RunKeyCommand(command); });
   connect(ui->action_Next, &QAction::triggered, this, &ComicDesktop::NextTriggered);
-  connect(librariesDock, &ComicDockWidget::closeTriggered, this,
-          &ComicDesktop::LibrariesCloseTriggered);
-  connect(bookmarksDock, &ComicDockWidget::closeTriggered, this,
-          &ComicDesktop::BookmarksCloseTriggered);
+  // A dock closed by its own button unchecks its action.
+  for (const auto& [dock, action] : {std::pair{librariesDock, ui->action_Libraries},
+                                     std::pair{bookmarksDock, ui->action_Bookmarks}})
+    connect(dock, &ComicDockWidget::closeTriggered, action,
+            [action = action] { action->setChecked(false); });
   connect(recentMenu, &RecentComicMenu::RecentClicked, this, &ComicDesktop::RecentItemSelected);
   connect(ui->actionOptions, &QAction::triggered, this, &ComicDesktop::OptionsClicked);
-  connect(ui->action_FullScreen, &QAction::triggered, this, &ComicDesktop::FullscreenClicked);
   connect(ui->action_About, &QAction::triggered, this, &ComicDesktop::AboutClicked);
 }
 
 void ComicDesktop::RestoreLayout() {
   QSettings settings;
-  restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray(), 0);
-  if (!restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray()))
+  restoreState(PerUserKeys::MainWindowState.Read(settings), 0);
+  if (!restoreGeometry(PerUserKeys::MainWindowGeometry.Read(settings)))
     FitFirstGeometry();
-  subWindow->restoreState(settings.value(QStringLiteral("MainWindow/SubState")).toByteArray(), 0);
-  subWindow->restoreGeometry(
-      settings.value(QStringLiteral("MainWindow/SubGeometry")).toByteArray());
-  if (!settings.value(QStringLiteral("MainWindow/MenuFull"), true).toBool())
+  subWindow->restoreState(PerUserKeys::SubWindowState.Read(settings), 0);
+  subWindow->restoreGeometry(PerUserKeys::SubWindowGeometry.Read(settings));
+  if (!PerUserKeys::ToolbarFull.Read(settings))
     ui->action_Collapse->trigger();
 }
 
@@ -223,6 +222,20 @@ void ComicDesktop::FitFirstGeometry() {
   const QRect available = screen()->availableGeometry();
   setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                                   size().boundedTo(available.size()), available));
+}
+
+void ComicDesktop::KeepFrameOnScreen() {
+  if (frameKeptOnScreen || !windowHandle()->isExposed())
+    return;
+  frameKeptOnScreen = true;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    return;
+  const QRect frame = frameGeometry();
+  const QRect fitted = FitFrame(frame, screen()->availableGeometry());
+  if (fitted == frame)
+    return;
+  resize(size() - (frame.size() - fitted.size()));
+  move(fitted.topLeft()); // a window's position is that of its frame
 }
 
 ComicViewWidget* ComicDesktop::CurrentComicView() const {
@@ -238,15 +251,7 @@ ComicViewWidget* ComicDesktop::FindComicTab(const QString& path) const {
   return nullptr;
 }
 
-LibraryViewContent* ComicDesktop::Libraries() const {
-  return static_cast<LibraryViewContent*>(librariesDock->GetWidget());
-}
-
-BookmarkViewContent* ComicDesktop::Bookmarks() const {
-  return static_cast<BookmarkViewContent*>(bookmarksDock->GetWidget());
-}
-
-// ---- Docks, tool bar and the commands that only forward --------------------------------------
+// ---- Docks, tool bar and home ----------------------------------------------------------------
 
 void ComicDesktop::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -254,41 +259,11 @@ void ComicDesktop::showEvent(QShowEvent* event) {
   ui->action_Bookmarks->setChecked(bookmarksDock->isVisible());
 }
 
-void ComicDesktop::ViewLibrariesToggled(bool checked) {
-  librariesDock->setVisible(checked);
-}
-
-void ComicDesktop::ViewBookmarksToggled(bool checked) {
-  bookmarksDock->setVisible(checked);
-}
-
-void ComicDesktop::CloseTriggered() {
-  close();
-}
-
 void ComicDesktop::SetToolbarFull(bool full) {
   ui->mainToolBar->setIconSize(full ? QSize(46, 20) : QSize(16, 16));
   ui->mainToolBar->setToolButtonStyle(full ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
   ui->action_Show->setVisible(!full);
   ui->action_Collapse->setVisible(full);
-}
-
-void ComicDesktop::ShowToolbarTriggered() {
-  SetToolbarFull(true);
-}
-
-void ComicDesktop::CollapseToolbarTriggered() {
-  SetToolbarFull(false);
-}
-
-void ComicDesktop::LibrariesCloseTriggered() {
-  if (ui->action_Libraries->isChecked())
-    ui->action_Libraries->setChecked(false);
-}
-
-void ComicDesktop::BookmarksCloseTriggered() {
-  if (ui->action_Bookmarks->isChecked())
-    ui->action_Bookmarks->setChecked(false);
 }
 
 void ComicDesktop::HomeTriggered() {
@@ -301,36 +276,6 @@ void ComicDesktop::HomeTriggered() {
   ui->tabWidget->insertTab(0, new HomePage(ui->tabWidget), QIcon(QString::fromLatin1(HomeIcon)),
                            tr("Home"));
   ui->tabWidget->setCurrentIndex(0);
-}
-
-void ComicDesktop::PageFitAllTriggered() {
-  if (ComicViewWidget* view = CurrentComicView())
-    view->SetFitMode(Quorvanta::FitMode::FitAll);
-}
-
-void ComicDesktop::PageFitWidthTriggered() {
-  if (ComicViewWidget* view = CurrentComicView())
-    view->SetFitMode(Quorvanta::FitMode::FitWidth);
-}
-
-void ComicDesktop::PageFitHeightTriggered() {
-  if (ComicViewWidget* view = CurrentComicView())
-    view->SetFitMode(Quorvanta::FitMode::FitHeight);
-}
-
-void ComicDesktop::PageForwardTriggered() {
-  if (ComicViewWidget* view = CurrentComicView())
-    view->NextPage();
-}
-
-void ComicDesktop::PageBackTriggered() {
-  if (ComicViewWidget* view = CurrentComicView())
-    view->PreviousPage();
-}
-
-void ComicDesktop::FullscreenClicked() {
-  if (ComicViewWidget* view = CurrentComicView())
-    view->ShowFullScreen();
 }
 
 void ComicDesktop::NumberOfComicsChanged(long count) {
@@ -431,14 +376,14 @@ QWidget* ComicDesktop::HostWindow() {
 
 void ComicDesktop::OpenTriggered() {
   QSettings settings;
-  const QString folder = settings.value(QStringLiteral("Desktop/OpenDirectory")).toString();
+  const QString folder = PerUserKeys::OpenDirectory.Read(settings);
   const QString file = QFileDialog::getOpenFileName(
       this, tr("Open Comic"), folder,
       QStringLiteral("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
   if (file.isEmpty())
     return;
   LaunchComic(file, -1);
-  settings.setValue(QStringLiteral("Desktop/OpenDirectory"), QFileInfo(file).path());
+  PerUserKeys::OpenDirectory.Write(settings, QFileInfo(file).path());
 }
 
 void ComicDesktop::SingleAppMsgReceived(QString message) {
@@ -459,7 +404,7 @@ void ComicDesktop::NextTriggered() {
   if (!view)
     return;
   bool found = false;
-  const QString next = Libraries()->NextComicPath(FromStdString(view->GetComicPath()), &found);
+  const QString next = libraries->NextComicPath(FromStdString(view->GetComicPath()), &found);
   if (!found) {
     QMessageBox::information(nullptr, tr("Next"),
                              tr("The comic was not found in your libraries.\n\nTo traverse the "
@@ -491,12 +436,19 @@ void ComicDesktop::ComicPageChanged(int, bool) {
   UpdateStatus();
 }
 
+bool ComicDesktop::CurrentComic(QString& path, int& page) const {
+  const ComicViewWidget* view = CurrentComicView();
+  if (!view)
+    return false;
+  bool secondVisible = false;
+  path = FromStdString(view->GetComicPath());
+  page = view->GetPage(secondVisible);
+  return true;
+}
+
 void ComicDesktop::BookmarkActiveComicRequested(QString& comic, int& page) {
-  if (ComicViewWidget* view = CurrentComicView()) {
-    bool secondVisible = false;
-    comic = FromStdString(view->GetComicPath());
-    page = view->GetPage(secondVisible) + 1;
-  }
+  if (CurrentComic(comic, page))
+    ++page;
 }
 
 void ComicDesktop::UpdateStatus() {
@@ -534,6 +486,8 @@ void ComicDesktop::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle())
+    KeepFrameOnScreen();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
       !ui->tabWidget->isAncestorOf(static_cast<QWidget*>(watched)))
     return false;
@@ -545,71 +499,44 @@ bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ComicDesktop::RunKeyCommand(KeyAction action) {
-  // Commands call the slots directly: a disabled action would not trigger.
-  static const std::map<KeyAction, void (ComicDesktop::*)()> windowCommands = {
-      {KeyAction::Close, &ComicDesktop::CloseTriggered},
-      {KeyAction::Home, &ComicDesktop::HomeTriggered},
-      {KeyAction::FullScreen, &ComicDesktop::FullscreenClicked},
-      {KeyAction::PageForward, &ComicDesktop::PageForwardTriggered},
-      {KeyAction::PageBack, &ComicDesktop::PageBackTriggered},
-      {KeyAction::FitWidth, &ComicDesktop::PageFitWidthTriggered},
-      {KeyAction::FitHeight, &ComicDesktop::PageFitHeightTriggered},
-      {KeyAction::FitAll, &ComicDesktop::PageFitAllTriggered},
-      {KeyAction::Open, &ComicDesktop::OpenTriggered},
-      {KeyAction::Recent, &ComicDesktop::RecentTriggered},
-      {KeyAction::Options, &ComicDesktop::OptionsClicked},
+  // The window's own commands call their slots directly: a disabled action would not trigger.
+  static const std::map<KeyAction, void (*)(ComicDesktop&)> windowCommands = {
+      {KeyAction::Close, [](ComicDesktop& window) { window.close(); }},
+      {KeyAction::Home, [](ComicDesktop& window) { window.HomeTriggered(); }},
+      {KeyAction::Libraries, [](ComicDesktop& window) { window.ui->action_Libraries->toggle(); }},
+      {KeyAction::NextTab,
+       [](ComicDesktop& window) {
+         QTabWidget* tabs = window.ui->tabWidget;
+         if (tabs->currentIndex() >= 0)
+           tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count());
+       }},
+      {KeyAction::Open, [](ComicDesktop& window) { window.OpenTriggered(); }},
+      {KeyAction::FocusSearch, [](ComicDesktop& window) { window.libraries->FocusSearch(); }},
+      {KeyAction::Recent, [](ComicDesktop& window) { window.RecentTriggered(); }},
+      {KeyAction::Options, [](ComicDesktop& window) { window.OptionsClicked(); }},
+      {KeyAction::CloseTab,
+       [](ComicDesktop& window) {
+         if (window.ui->tabWidget->currentIndex() >= 0)
+           window.TabCloseRequested(window.ui->tabWidget->currentIndex());
+       }},
   };
-  static const std::map<KeyAction, void (*)(ComicViewWidget&)> viewCommands = {
-      {KeyAction::OnePage,
-       [](ComicViewWidget& view) { view.SetViewType(Quorvanta::ImageView::OnePage); }},
-      {KeyAction::TwoPage,
-       [](ComicViewWidget& view) { view.SetViewType(Quorvanta::ImageView::TwoPage); }},
-      {KeyAction::FirstPage, [](ComicViewWidget& view) { view.FirstPage(); }},
-      {KeyAction::LastPage, [](ComicViewWidget& view) { view.LastPage(); }},
-      {KeyAction::ZoomIn, [](ComicViewWidget& view) { view.ZoomIn(); }},
-      {KeyAction::ZoomOut, [](ComicViewWidget& view) { view.ZoomOut(); }},
-  };
-  if (const auto command = windowCommands.find(action); command != windowCommands.end()) {
-    (this->*command->second)();
-    return;
-  }
-  if (const auto command = viewCommands.find(action); command != viewCommands.end()) {
-    if (ComicViewWidget* view = CurrentComicView())
-      command->second(*view);
-    return;
-  }
-  const int current = ui->tabWidget->currentIndex();
-  switch (action) {
-  case KeyAction::Libraries:
-    ui->action_Libraries->toggle();
-    break;
-  case KeyAction::NextTab:
-    if (current >= 0)
-      ui->tabWidget->setCurrentIndex((current + 1) % ui->tabWidget->count());
-    break;
-  case KeyAction::FocusSearch:
-    Libraries()->FocusSearch();
-    break;
-  case KeyAction::CloseTab:
-    if (current >= 0)
-      TabCloseRequested(current);
-    break;
-  default:
-    break;
-  }
+  if (const auto command = windowCommands.find(action); command != windowCommands.end())
+    command->second(*this);
+  else if (ComicViewWidget* view = CurrentComicView())
+    view->RunCommand(action);
 }
 
 void ComicDesktop::closeEvent(QCloseEvent* event) {
   {
     QSettings settings;
-    settings.setValue(QStringLiteral("MainWindow/State"), saveState(0));
-    settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("MainWindow/MenuFull"), ui->action_Collapse->isVisible());
-    settings.setValue(QStringLiteral("MainWindow/SubState"), subWindow->saveState(0));
-    settings.setValue(QStringLiteral("MainWindow/SubGeometry"), subWindow->saveGeometry());
+    PerUserKeys::MainWindowState.Write(settings, saveState(0));
+    PerUserKeys::MainWindowGeometry.Write(settings, saveGeometry());
+    PerUserKeys::ToolbarFull.Write(settings, ui->action_Collapse->isVisible());
+    PerUserKeys::SubWindowState.Write(settings, subWindow->saveState(0));
+    PerUserKeys::SubWindowGeometry.Write(settings, subWindow->saveGeometry());
   }
   SaveLastSession();
-  Bookmarks()->PromptSaveChanges();
+  bookmarks->PromptSaveChanges();
   QMainWindow::closeEvent(event);
 }
 
@@ -626,16 +553,16 @@ void ComicDesktop::SaveLastSession() {
     }
   }
   QSettings settings;
-  settings.setValue(QStringLiteral("LastSessionComics"), paths);
-  settings.setValue(QStringLiteral("LastSessionIndex"), index);
+  PerUserKeys::LastSessionComics.Write(settings, paths);
+  PerUserKeys::LastSessionIndex.Write(settings, index);
 }
 
 void ComicDesktop::RestoreLastSession() {
   if (!Configuration::Instance().GetReopenSession())
     return;
   QSettings settings;
-  const QStringList paths = settings.value(QStringLiteral("LastSessionComics")).toStringList();
-  const int index = settings.value(QStringLiteral("LastSessionIndex"), 0).toInt();
+  const QStringList paths = PerUserKeys::LastSessionComics.Read(settings);
+  const int index = PerUserKeys::LastSessionIndex.Read(settings);
   for (const QString& path : paths)
     LaunchComic(path, -1);
   // The comic that was current, or the home tab; a comic that did not open again leaves the last

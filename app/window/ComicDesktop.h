@@ -5,8 +5,7 @@
 // ComicViewWidget per open comic) with the bookmarks dock at its bottom. Comics are opened only
 // through OpenComic, which the launch event (LaunchComic) and the recent menu reach. The window's
 // layout, tool bar size and open comics are stored at close and restored at construction.
-// GUI thread only; there is one instance, reached through Instance() and, from below the window,
-// through the ComicHost it registers.
+// GUI thread only; everything below the window reaches it through the ComicHost it registers.
 
 #include <memory>
 #include <string>
@@ -37,9 +36,6 @@ public:
   explicit ComicDesktop(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~ComicDesktop() override;
 
-  // The main window; null before it is made and after it is destroyed.
-  static ComicDesktop* Instance();
-
   // Opens the comic at `path` (UTF-8) in a tab, or selects the tab already showing it, and puts
   // it at the top of the recent list; a negative page keeps the tab's page. An unknown kind or a
   // path that is not an existing regular file is refused with a message box.
@@ -49,6 +45,7 @@ public:
   void CloseComic(const QString& path) override;
   QObject* LaunchReceiver() override;
   QWidget* HostWindow() override;
+  bool CurrentComic(QString& path, int& page) const override;
   // Refreshes the status bar texts and the seven navigation actions from the current tab.
   void UpdateStatus();
   void SaveLastSession();
@@ -64,20 +61,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
-  void ViewLibrariesToggled(bool checked);
-  void ViewBookmarksToggled(bool checked);
-  void CloseTriggered();
-  void ShowToolbarTriggered();
-  void CollapseToolbarTriggered();
-  void LibrariesCloseTriggered();
-  void BookmarksCloseTriggered();
   void HomeTriggered();
-  void PageFitAllTriggered();
-  void PageFitWidthTriggered();
-  void PageFitHeightTriggered();
-  void PageForwardTriggered();
-  void PageBackTriggered();
-  void FullscreenClicked();
   void NumberOfComicsChanged(long count);
   void RecentTriggered();
   void OptionsClicked();
@@ -90,13 +74,12 @@ private Q_SLOTS:
   void ComicPageChanged(int page, bool secondVisible);
   void RecentItemSelected(std::string path);
   void SingleAppMsgReceived(QString message);
+  // The bookmarks panel's question, answered from CurrentComic with the page counted from 1.
   void BookmarkActiveComicRequested(QString& comic, int& page);
 
 private:
   ComicViewWidget* CurrentComicView() const;
   ComicViewWidget* FindComicTab(const QString& path) const;
-  LibraryViewContent* Libraries() const;
-  BookmarkViewContent* Bookmarks() const;
 
   void CreateStatusBar();
   void CreateRecentMenu();
@@ -107,14 +90,20 @@ private:
   void RestoreLayout();
   // The designed size, bounded by the screen's available area and placed inside it.
   void FitFirstGeometry();
+  // Moves, and shrinks when needed, the window so that its whole frame lies inside the screen's
+  // available area. Runs once, when the window is first exposed: only then is the frame known.
+  void KeepFrameOnScreen();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
+  // A key or tool bar command: the window's own, or else the reader's on the current comic tab.
   void RunKeyCommand(KeyAction action);
   void ShowOpenError(const QString& text);
 
   QMainWindow* subWindow = nullptr;
   boost::signals2::scoped_connection showFullPathConnection;
   std::unique_ptr<Ui_ComicDesktopClass> ui;
+  LibraryViewContent* libraries = nullptr;
+  BookmarkViewContent* bookmarks = nullptr;
   ComicDockWidget* librariesDock = nullptr;
   ComicDockWidget* bookmarksDock = nullptr;
   ElidedLabel* fileLabel = nullptr;
@@ -123,6 +112,7 @@ private:
   QLabel* localeLabel = nullptr;
   UpdateButton* updateButton = nullptr;
   RecentComicMenu* recentMenu = nullptr;
+  bool frameKeptOnScreen = false;
   // Launch events and recent-menu picks; one open box at a time.
   LaunchQueue launches{[this](const std::string& path, int page) { OpenComic(path, page); }};
 };

@@ -1,27 +1,43 @@
 #include "app/window/RecentComicMenu.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QTextDocument>
 
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 
 namespace {
 
-const char* const RecentKey = "RecentComics";
 const char* const EntryIcon = ":/ComicDesktop/Resources/Check.png";
+constexpr int EntryChars = 60;
 
 // A text shown as it is in a menu: "&" would otherwise be taken as a mnemonic.
 QString MenuText(QString text) {
   return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A long text cut in the middle, so that a full path keeps its file name in sight: at most
+// EntryChars average characters wide, and never wider than half the screen.
+QString EntryText(const QMenu& menu, const QString& text) {
+  const QFontMetrics metrics(menu.font());
+  const int width = std::min(metrics.averageCharWidth() * EntryChars,
+                             menu.screen()->availableGeometry().width() / 2);
+  return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
 } // namespace
 
 RecentComicMenu::RecentComicMenu(QWidget* parent) : QMenu(parent) {
-  recent = QSettings().value(RecentKey).toStringList();
+  setToolTipsVisible(true);
+  recent = PerUserKeys::RecentComics.Read(QSettings());
   Rebuild();
   showFullPathConnection =
       Configuration::Instance().ConnectShowFullPathChanged([this](bool) { Rebuild(); });
@@ -40,7 +56,8 @@ void RecentComicMenu::Rebuild() {
     return;
   }
   for (const QString& path : recent) {
-    QAction* action = addAction(icon, MenuText(ComicDisplayName(path)));
+    QAction* action = addAction(icon, MenuText(EntryText(*this, ComicDisplayName(path))));
+    action->setToolTip(Qt::convertFromPlainText(path, Qt::WhiteSpaceNormal));
     connect(action, &QAction::triggered, this, [this, path] { Triggered(path); });
   }
 }
@@ -72,5 +89,5 @@ void RecentComicMenu::Triggered(QString map) {
 }
 
 void RecentComicMenu::Store() const {
-  QSettings().setValue(RecentKey, recent);
+  PerUserKeys::RecentComics.Write(QSettings(), recent);
 }

@@ -3,7 +3,8 @@
 // The drop-down menu of the main window's Recent button: the ten comics opened last, newest
 // first, kept under "RecentComics" in the per-user settings store and written on every change.
 // Choosing an entry emits RecentClicked with its path, or, when the file has gone, offers to
-// remove the entry. Entry texts follow the full-path setting. GUI thread only.
+// remove the entry. Entry texts follow the full-path setting; a long one is cut in the middle,
+// and every entry's tool tip is its full path. GUI thread only.
 
 #include <string>
 

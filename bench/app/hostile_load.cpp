@@ -27,6 +27,7 @@
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
+#include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "core/ComicFile.h"
 #include "tests/support/core/ZipBuilder.h"
@@ -85,7 +86,7 @@ int MemoryChild(const char* path) {
     for (const int x : {2000, 6000})
       view->UpdateMagnifier(view->mapFromScene(x, 4000));
     Settle();
-    tab->NextPage();
+    tab->RunCommand(KeyAction::PageForward);
   }
   const long peak = StatusKiB("VmHWM:");
   delete tab;

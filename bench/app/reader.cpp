@@ -36,6 +36,7 @@
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
+#include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PageRotation.h"
 #include "tests/support/core/ZipBuilder.h"
@@ -144,7 +145,7 @@ HeldKey HoldForwardKey(const std::string& path, int presses, int intervalMs) {
   EventHook keys([&](QEvent* event) {
     if (event->type() != QEvent::KeyPress)
       return false;
-    tab.NextPage();
+    tab.RunCommand(KeyAction::PageForward);
     return true;
   });
   view->installEventFilter(&keys);
@@ -226,7 +227,7 @@ int MemoryChild(const char* path) {
   while (strip->PendingReads() > 0 && timer.elapsed() < 600000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   for (int i = 0; i < 20; ++i)
-    tab.NextPage();
+    tab.RunCommand(KeyAction::PageForward);
   Settle();
   std::printf("%ld %d %lld\n", PeakResidentKiB(), static_cast<int>(strip->Labels().size()),
               timer.elapsed());

@@ -18,6 +18,7 @@
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
 #include "core/Identifiers.h"
@@ -32,7 +33,6 @@ namespace {
 
 enum Column { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, NotesColumn };
 constexpr int ColumnCount = 6;
-const char* const TableStateKey = "Bookmarkings/TableState";
 
 // One item per column with the column's flags, background and alignment; cells are clones.
 std::array<QTableWidgetItem, ColumnCount> CellPrototypes() {
@@ -67,14 +67,15 @@ QString IdText(const boost::uuids::uuid& identifier) {
   return FromStdString(Quorvanta::UuidToString(identifier));
 }
 
-// A modal box with plain text; true when the user pressed Yes.
-bool ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-             QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
-  return RunMessageBox(parent, icon, title, text, buttons, Qt::PlainText) == QMessageBox::Yes;
+// A modal box with plain text and its OK button.
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+  RunMessageBox(parent, icon, title, text, QMessageBox::Ok, Qt::PlainText);
 }
 
+// A modal Yes/No box with plain text; true when the user pressed Yes.
 bool Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-  return ShowBox(parent, icon, title, text, QMessageBox::Yes | QMessageBox::No);
+  return RunMessageBox(parent, icon, title, text, QMessageBox::Yes | QMessageBox::No,
+                       Qt::PlainText) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -257,7 +258,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
   QTableWidget* table = ui->tableWidgetMarks;
   QHeaderView* header = table->horizontalHeader();
-  const QByteArray state = QSettings().value(QLatin1String(TableStateKey)).toByteArray();
+  const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(QSettings());
   if (!state.isEmpty() && header->restoreState(state)) {
     table->hideColumn(IdColumn);
     table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -266,8 +267,8 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 }
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
-  QSettings().setValue(QLatin1String(TableStateKey),
-                       ui->tableWidgetMarks->horizontalHeader()->saveState());
+  PerUserKeys::BookmarkTableHeader.Write(QSettings(),
+                                         ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
 
@@ -279,8 +280,8 @@ bool BookmarkViewContent::RequestActiveComic(QString& comic, int& page) {
   Q_EMIT ActiveComicRequested(comic, page);
   if (!comic.isEmpty() && page >= 1)
     return true;
-  ShowBox(this, QMessageBox::Warning, tr("No comic"),
-          tr("No comic is selected. Open a comic to the page you would like bookmarked."));
+  Tell(this, QMessageBox::Warning, tr("No comic"),
+       tr("No comic is selected. Open a comic to the page you would like bookmarked."));
   return false;
 }
 
@@ -326,8 +327,8 @@ void BookmarkViewContent::RemoveSelectedBookmarks() {
     if (const auto identifier = RowBookmarkId(row))
       identifiers.insert(*identifier);
   if (identifiers.empty()) {
-    ShowBox(this, QMessageBox::Information, tr("None selected"),
-            tr("Select bookmark row(s) to remove."));
+    Tell(this, QMessageBox::Information, tr("None selected"),
+         tr("Select bookmark row(s) to remove."));
     return;
   }
   if (!Ask(this, QMessageBox::Question, tr("Confirm removal"),
@@ -378,8 +379,8 @@ void BookmarkViewContent::SaveClicked() {
     Configuration::Instance().SaveBookmarks();
     MarkDirty(false);
   } catch (const std::exception&) {
-    ShowBox(this, QMessageBox::Critical, tr("Failed"),
-            tr("Failed to save the bookmark file. Check permissions."));
+    Tell(this, QMessageBox::Critical, tr("Failed"),
+         tr("Failed to save the bookmark file. Check permissions."));
   }
 }
 
@@ -399,11 +400,11 @@ void BookmarkViewContent::ExportClicked() {
   try {
     Store().Save(path.toUtf8().constData());
   } catch (const std::exception&) {
-    ShowBox(this, QMessageBox::Critical, tr("Failure"),
-            tr("Failed to save the bookmark file. Check permissions."));
+    Tell(this, QMessageBox::Critical, tr("Failure"),
+         tr("Failed to save the bookmark file. Check permissions."));
     return;
   }
-  ShowBox(this, QMessageBox::Information, tr("Success"), tr("Successfully wrote bookmark file."));
+  Tell(this, QMessageBox::Information, tr("Success"), tr("Successfully wrote bookmark file."));
 }
 
 void BookmarkViewContent::ImportClicked() {
@@ -417,7 +418,7 @@ void BookmarkViewContent::ImportClicked() {
   try {
     imported.Load(path.toUtf8().constData()); // refuses a pipe or device without reading it
   } catch (const std::exception&) {
-    ShowBox(this, QMessageBox::Critical, tr("Failed"), tr("Failed to read the bookmark file."));
+    Tell(this, QMessageBox::Critical, tr("Failed"), tr("Failed to read the bookmark file."));
     return;
   }
   RowTexts typed = TextsOfRows();
@@ -438,11 +439,11 @@ void BookmarkViewContent::ImportClicked() {
   }
   ReloadTable(typed);
   MarkDirty();
-  ShowBox(this, QMessageBox::Information, tr("Success"),
-          tr("Successfully added %1, overwrote %2, and skipped %3 bookmarks.")
-              .arg(added)
-              .arg(overwritten)
-              .arg(skipped));
+  Tell(this, QMessageBox::Information, tr("Success"),
+       tr("Successfully added %1, overwrote %2, and skipped %3 bookmarks.")
+           .arg(added)
+           .arg(overwritten)
+           .arg(skipped));
 }
 
 // ---- Opening --------------------------------------------------------------------------------

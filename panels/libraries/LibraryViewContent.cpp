@@ -22,6 +22,7 @@
 #include "app/common/RunMessageBox.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/settings/PersonalSettings.h"
 #include "core/ComicFile.h"
 #include "core/ComicLibrary.h"
@@ -36,10 +37,6 @@
 
 namespace {
 
-const QString SplitFactorKey = QStringLiteral("Library/SplitFactor");
-const QString ViewTypeKey = QStringLiteral("Library/ViewType");
-const QString LibraryDirectoryKey = QStringLiteral("InitialLibraryDirectory");
-const QString ExportDirectoryKey = QStringLiteral("InitialExportLibraryDirectory");
 constexpr int SearchDelayMs = 1000;
 constexpr int ClearedSearchDelayMs = 10;
 
@@ -117,16 +114,18 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
   ui->treeWidgetSearch->hide();
 
   const QSettings settings;
-  ui->splitter->restoreState(settings.value(SplitFactorKey).toByteArray());
-  ui->cboViewType->setCurrentIndex(settings.value(ViewTypeKey, 0).toInt());
+  ui->splitter->restoreState(PerUserKeys::LibrarySplitter.Read(settings));
+  ui->cboViewType->setCurrentIndex(PerUserKeys::LibraryViewType.Read(settings));
 }
 
 LibraryViewContent::~LibraryViewContent() = default;
 
 void LibraryViewContent::hideEvent(QHideEvent* event) {
+  // The saved state holds the sizes last set, not those shown; the designed layout sets none.
+  ui->splitter->setSizes(ui->splitter->sizes());
   QSettings settings;
-  settings.setValue(SplitFactorKey, ui->splitter->saveState());
-  settings.setValue(ViewTypeKey, ui->cboViewType->currentIndex());
+  PerUserKeys::LibrarySplitter.Write(settings, ui->splitter->saveState());
+  PerUserKeys::LibraryViewType.Write(settings, ui->cboViewType->currentIndex());
   QFrame::hideEvent(event);
 }
 
@@ -326,15 +325,16 @@ void LibraryViewContent::BuildContextMenus() {
     return built;
   };
   QAction* const separator = nullptr;
-  libraryMenu = menu(
-      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
+  // A library or folder and the empty area offer the same commands.
+  const std::initializer_list<QAction*> libraryActions = {
+      ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries};
+  libraryMenu = menu(libraryActions);
+  emptyAreaMenu = menu(libraryActions);
   comicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName, ui->action_ComicInformation,
                     separator, ui->action_RemoveLibrary, separator, ui->action_AddLibrary,
                     ui->action_RefreshLibraries});
   searchComicMenu = menu({ui->action_OpenFile, ui->action_CopyComicName,
                           ui->action_ComicInformation, separator, ui->action_RefreshLibraries});
-  emptyAreaMenu = menu(
-      {ui->action_RemoveLibrary, separator, ui->action_AddLibrary, ui->action_RefreshLibraries});
 }
 
 QMenu* LibraryViewContent::MenuFor(QTreeWidgetItem* item) const {
@@ -404,11 +404,11 @@ void LibraryViewContent::AddLibrary() {
   for (;;) {
     QSettings settings;
     folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"),
-                                               settings.value(LibraryDirectoryKey).toString(),
+                                               PerUserKeys::LibraryDirectory.Read(settings),
                                                QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
       return;
-    settings.setValue(LibraryDirectoryKey, folder);
+    PerUserKeys::LibraryDirectory.Write(settings, folder);
     const QString baseName = QFileInfo(folder).baseName();
     do {
       QInputDialog dialog(this, Qt::Tool);
@@ -515,12 +515,10 @@ void LibraryViewContent::BuildSearchList() {
   ui->lblProcessing->show();
   ProcessPendingEvents();
   try {
-    Configuration& configuration = Configuration::Instance();
     Quorvanta::ComicLibrary::ItemList comics;
-    for (const auto& entry : configuration.GetLibraries())
-      if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str()))
-        comics.insert(comics.end(), library->GetItemsByName().begin(),
-                      library->GetItemsByName().end());
+    for (const auto& [name, library] : Configuration::Instance().GetLibraryObjects())
+      comics.insert(comics.end(), library->GetItemsByName().begin(),
+                    library->GetItemsByName().end());
     std::sort(comics.begin(), comics.end(),
               [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
     QList<QTreeWidgetItem*> items;
@@ -548,26 +546,22 @@ void LibraryViewContent::Export() {
   try {
     QSettings settings;
     const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export Comic List"), settings.value(ExportDirectoryKey).toString(),
+        this, tr("Export Comic List"), PerUserKeys::ExportDirectory.Read(settings),
         QStringLiteral("Text Files (*.txt)"), nullptr, QFileDialog::Options());
     if (path.isEmpty())
       return;
-    settings.setValue(ExportDirectoryKey, QFileInfo(path).path());
+    PerUserKeys::ExportDirectory.Write(settings, QFileInfo(path).path());
     const bool withSeries =
         QMessageBox::question(nullptr, tr("Include path"),
                               tr("Do you want to include the smart-sorted series in the name of "
                                  "the comic?"),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 
-    Configuration& configuration = Configuration::Instance();
     std::map<std::string, std::vector<std::string>> groups;
-    for (const auto& entry : configuration.GetLibraries()) {
-      const Quorvanta::ComicLibrary* library = configuration.GetLibrary(entry.first.c_str());
-      if (!library)
-        continue;
+    for (const auto& [libraryName, library] : Configuration::Instance().GetLibraryObjects()) {
       for (const auto& comic : library->GetItemsByName()) {
         const Quorvanta::SeriesName& name = comic->GetName();
-        groups[entry.first].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
+        groups[libraryName].push_back(withSeries ? name.GetSeries() + "/" + name.GetDisplayName()
                                                  : name.GetDisplayName());
       }
     }

@@ -31,16 +31,14 @@ TEST(LaunchQueueTest, RequestsMadeWhileOneRunsWaitAndRunInOrder) {
     if (path == "a") { // what a nested event loop does while a's box is open
       self->Request("b", 1);
       self->Request("c", -1);
-      EXPECT_EQ(handled.size(), 1u);
-      EXPECT_EQ(self->Waiting(), 2u);
+      EXPECT_EQ(handled.size(), 1u) << "b and c wait for a";
     }
   });
   self = &queue;
   queue.Request("a", 0);
   EXPECT_EQ(handled, (std::vector<std::string>{"a:0", "b:1", "c:-1"}));
-  EXPECT_FALSE(queue.IsBusy());
   queue.Request("d", 2);
-  EXPECT_EQ(handled.back(), "d:2");
+  EXPECT_EQ(handled.back(), "d:2") << "with none running, a request runs at once";
 }
 
 TEST(LaunchQueueTest, FailingHandlerLeavesTheQueueUsable) {
@@ -51,9 +49,8 @@ TEST(LaunchQueueTest, FailingHandlerLeavesTheQueueUsable) {
       throw std::runtime_error("refused");
   });
   EXPECT_THROW(queue.Request("bad", -1), std::runtime_error);
-  EXPECT_FALSE(queue.IsBusy());
   queue.Request("good", -1);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 2) << "the next request runs at once";
 }
 
 // How deep the GUI thread's stack is at the caller, in bytes above an arbitrary base.

@@ -10,7 +10,6 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -142,9 +141,14 @@ TEST_P(ComicViewNavigation, ShowsThePagesOfEachMove) {
   ComicView view;
   view.SetComic(BuildComic(dir, "book.cbz", c.pages, c.wide).c_str(), c.start);
   std::vector<std::string> shown{Shown(view)};
+  QSignalSpy changes(&view, &ComicView::UserPageChange);
   for (char move : c.moves) {
+    const int before = view.CurrentPage();
+    changes.clear();
     move == 'N' ? view.NextPage() : view.PreviousPage();
     shown.push_back(Shown(view));
+    EXPECT_EQ(changes.count(), view.CurrentPage() == before ? 0 : 1)
+        << "reported once exactly when the move moved, move " << shown.size() - 1;
   }
   EXPECT_EQ(shown, c.shown);
 }
@@ -330,60 +334,7 @@ TEST_F(ComicViewTest, FitsTheWidgetAndZooms) {
   EXPECT_DOUBLE_EQ(scales.last().at(0).toDouble(), 1.0);
 }
 
-struct KeyCase {
-  const char* name;
-  int key;
-  Qt::KeyboardModifiers modifiers;
-  const char* text;
-  int page;        // page after the key, starting at 1 of 4
-  FitMode fit;     // fit mode after the key, starting from Scaled
-  int viewChanges; // ViewChanged emissions
-  bool closed;     // ViewClosed emitted
-  double scale;    // relative scale after the key, starting at 2
-};
-
-const KeyCase keyCases[] = {
-    {"Forward", Qt::Key_BracketRight, Qt::NoModifier, "]", 2, FitMode::Scaled, 0, false, 2},
-    {"Back", Qt::Key_BracketLeft, Qt::NoModifier, "[", 0, FitMode::Scaled, 0, false, 2},
-    {"FitWidth", Qt::Key_4, Qt::ControlModifier, "4", 1, FitMode::FitWidth, 0, false, -1},
-    {"FitHeight", Qt::Key_5, Qt::ControlModifier, "5", 1, FitMode::FitHeight, 0, false, -1},
-    {"FitAll", Qt::Key_6, Qt::ControlModifier, "6", 1, FitMode::FitAll, 0, false, 1},
-    {"OnePageReportsAnyway", Qt::Key_1, Qt::ControlModifier, "1", 1, FitMode::Scaled, 1, false, 2},
-    {"TwoPage", Qt::Key_2, Qt::ControlModifier, "2", 1, FitMode::Scaled, 1, false, 2},
-    {"First", Qt::Key_Home, Qt::ControlModifier, "", 0, FitMode::Scaled, 0, false, 2},
-    {"Last", Qt::Key_End, Qt::ControlModifier, "", 3, FitMode::Scaled, 0, false, 2},
-    {"ZoomIn", Qt::Key_Plus, Qt::NoModifier, "+", 1, FitMode::Scaled, 0, false, 2.4},
-    {"ZoomOut", Qt::Key_Minus, Qt::NoModifier, "-", 1, FitMode::Scaled, 0, false, 1.6},
-    {"Escape", Qt::Key_Escape, Qt::NoModifier, "", 1, FitMode::Scaled, 0, true, 2},
-    {"FullScreenKey", Qt::Key_F11, Qt::NoModifier, "", 1, FitMode::Scaled, 0, true, 2},
-    {"OtherCommandIgnored", Qt::Key_O, Qt::ControlModifier, "o", 1, FitMode::Scaled, 0, false, 2},
-};
-
-class ComicViewKeys : public ComicViewTest, public testing::WithParamInterface<KeyCase> {};
-
-TEST_P(ComicViewKeys, DetachedViewActsOnItsKeys) {
-  const KeyCase& c = GetParam();
-  ComicView view;
-  view.resize(300, 300);
-  view.SetComic(BuildComic(dir, "keys.cbz", 4).c_str(), 1);
-  view.setWindowModality(Qt::ApplicationModal);
-  QSignalSpy changes(&view, &ComicView::ViewChanged);
-  QSignalSpy closed(&view, &ComicView::ViewClosed);
-  QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
-  QCoreApplication::sendEvent(&view, &press);
-  EXPECT_EQ(view.CurrentPage(), c.page);
-  EXPECT_EQ(view.GetFitMode(), c.fit);
-  EXPECT_EQ(changes.count(), c.viewChanges);
-  EXPECT_EQ(closed.count(), c.closed ? 1 : 0);
-  if (c.scale > 0) {
-    EXPECT_NEAR(view.EffectiveScale(), c.scale, 1e-9);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, ComicViewKeys, testing::ValuesIn(keyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(ComicViewTest, KeysOfAViewInsideItsTabGoToTheBaseClass) {
+TEST_F(ComicViewTest, KeysGoToTheBaseClass) {
   ComicView view;
   view.SetComic(BuildComic(dir, "keys.cbz", 4).c_str(), 1);
   QSignalSpy changes(&view, &ComicView::UserPageChange);

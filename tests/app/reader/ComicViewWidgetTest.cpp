@@ -1,8 +1,10 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QSettings>
@@ -14,12 +16,16 @@
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
+#include "app/reader/FitMode.h"
+#include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PageRotation.h"
+#include "app/settings/PerUserKeys.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+using Quorvanta::FitMode;
 using Quorvanta::ImageView;
 
 namespace {
@@ -35,7 +41,7 @@ std::string BuildComic(const QuorvantaTest::TempDir& dir, const std::string& nam
 }
 
 QVariant StoredPage(const std::string& path) {
-  return QSettings("Tolvenex", "Quorvanta").value(ComicViewWidget::PageMemoryKey(path));
+  return QSettings("Tolvenex", "Quorvanta").value(PerUserKeys::PageMemory(path).name);
 }
 
 class ComicViewWidgetTest : public testing::Test {
@@ -48,12 +54,6 @@ protected:
 
   QuorvantaTest::TempDir dir;
 };
-
-TEST_F(ComicViewWidgetTest, PageMemoryKeyReplacesBlanksAndSeparators) {
-  EXPECT_EQ(ComicViewWidget::PageMemoryKey("D:\\Comics\\My Book.cbz"),
-            "PageMemory/D:_Comics_My_Book.cbz");
-  EXPECT_EQ(ComicViewWidget::PageMemoryKey("/home/a b/c.cbz"), "PageMemory/_home_a_b_c.cbz");
-}
 
 TEST_F(ComicViewWidgetTest, ReopensAtTheRememberedPageWhenTheComicHasIt) {
   const std::string path = BuildComic(dir, "memory.cbz", 15);
@@ -69,47 +69,81 @@ TEST_F(ComicViewWidgetTest, ReopensAtTheRememberedPageWhenTheComicHasIt) {
     EXPECT_FALSE(second);
   }
   const std::string shorter = BuildComic(dir, "shorter.cbz", 5);
-  QSettings("Tolvenex", "Quorvanta").setValue(ComicViewWidget::PageMemoryKey(shorter), 12);
+  QSettings("Tolvenex", "Quorvanta").setValue(PerUserKeys::PageMemory(shorter).name, 12);
   ComicViewWidget tab(shorter.c_str());
   bool second = false;
   EXPECT_EQ(tab.GetPage(second), 0);
   EXPECT_EQ(tab.GetPageCount(), 5);
 }
 
-TEST_F(ComicViewWidgetTest, EveryPageChangeIsReportedOnce) {
+// A key press sent to the widget, as the user's key would be; whether it was consumed.
+bool Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  QCoreApplication::sendEvent(widget, &event);
+  return event.isAccepted();
+}
+
+// Every cause of a move reports through the view's one signal and the tab's PageChanged, once,
+// when the page changed; a move that does not move reports nothing, and neither does entering or
+// leaving full screen.
+TEST_F(ComicViewWidgetTest, EveryPageChangeIsReportedOnceAndOnlyThen) {
   const std::string path = BuildComic(dir, "changes.cbz", 6);
   ComicViewWidget tab(path.c_str());
   tab.resize(600, 400);
   tab.show();
   auto* view = Child<ComicView>(tab, "graphicsView");
-  QSignalSpy changes(&tab, &ComicViewWidget::PageChanged);
-  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-      {"next", [&] { EXPECT_TRUE(tab.NextPage()); }},
-      {"previous", [&] { EXPECT_TRUE(tab.PreviousPage()); }},
-      {"thumbnail", [&] { tab.BrowserPageSelected(3); }},
-      {"click",
-       [&] {
-         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->width() - 5, 10));
-       }},
-      {"last", [&] { tab.LastPage(); }},
-      {"first", [&] { tab.FirstPage(); }},
-      {"rotation", [&] { tab.RotateRight(); }},
+  const auto click = [&](int x) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
   };
-  const std::vector<int> pages = {1, 0, 3, 4, 5, 0, 0};
-  for (std::size_t i = 0; i < steps.size(); ++i) {
+  const auto fullScreenKey = [&](int key) {
+    tab.RunCommand(KeyAction::FullScreen);
+    ASSERT_EQ(view->parentWidget(), nullptr);
+    EXPECT_TRUE(Press(view, key));
+    EXPECT_TRUE(Press(view, Qt::Key_Escape));
+    ASSERT_EQ(view->parentWidget(), &tab);
+  };
+  const QuorvantaTest::PageMove moves[] = {
+      {"next", 0, [&] { tab.RunCommand(KeyAction::PageForward); }, 1},
+      {"previous", 1, [&] { tab.RunCommand(KeyAction::PageBack); }, 0},
+      {"thumbnail", 0, [&] { tab.BrowserPageSelected(3); }, 3},
+      {"GoToPage", 0, [&] { tab.GoToPage(4); }, 4},
+      {"click on the right", 3, [&] { click(view->width() - 5); }, 4},
+      {"click on the left", 3, [&] { click(5); }, 2},
+      {"last", 0, [&] { tab.RunCommand(KeyAction::LastPage); }, 5},
+      {"first", 5, [&] { tab.RunCommand(KeyAction::FirstPage); }, 0},
+      {"rotation", 2, [&] { tab.RotateRight(); }, 2},
+      {"full-screen forward key", 2, [&] { fullScreenKey(Qt::Key_BracketRight); }, 3},
+      {"full-screen back key", 2, [&] { fullScreenKey(Qt::Key_BracketLeft); }, 1},
+      {"next on the last page", 5, [&] { tab.RunCommand(KeyAction::PageForward); }, -1},
+      {"previous on the first page", 0, [&] { tab.RunCommand(KeyAction::PageBack); }, -1},
+      {"click on the right of the last page", 5, [&] { click(view->width() - 5); }, -1},
+      {"click on the left of the first page", 0, [&] { click(5); }, -1},
+      {"full-screen forward key on the last page", 5, [&] { fullScreenKey(Qt::Key_BracketRight); },
+       -1},
+      {"a page that does not exist", 2, [&] { tab.GoToPage(6); }, -1},
+  };
+  QSignalSpy reports(view, &ComicView::UserPageChange);
+  QSignalSpy changes(&tab, &ComicViewWidget::PageChanged);
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.cause);
+    tab.GoToPage(m.start);
+    QSettings("Tolvenex", "Quorvanta").remove(PerUserKeys::PageMemory(path).name);
+    reports.clear();
     changes.clear();
-    steps[i].second();
-    ASSERT_EQ(changes.count(), 1) << steps[i].first;
-    EXPECT_EQ(changes.at(0).at(0).toInt(), pages[i]) << steps[i].first;
+    m.move();
+    EXPECT_EQ(reports.count(), changes.count()) << "one signal for every move";
+    if (m.page < 0) {
+      EXPECT_EQ(changes.count(), 0);
+      EXPECT_EQ(tab.findChild<ComicView*>()->CurrentPage(), m.start);
+      EXPECT_FALSE(StoredPage(path).isValid());
+      continue;
+    }
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), m.page);
     EXPECT_FALSE(changes.at(0).at(1).toBool());
-    EXPECT_EQ(StoredPage(path).toInt(), pages[i]) << steps[i].first;
+    EXPECT_EQ(StoredPage(path).toInt(), m.page);
   }
-  SetPageRotation("changes.cbz", 0, 0);
-
-  tab.LastPage();
-  changes.clear();
-  EXPECT_FALSE(tab.NextPage()) << "no page after the last";
-  EXPECT_EQ(changes.count(), 0);
+  SetPageRotation("changes.cbz", 2, 0);
 }
 
 TEST_F(ComicViewWidgetTest, ViewTypeButtonsFollowTheViewAndWriteNoPage) {
@@ -129,7 +163,7 @@ TEST_F(ComicViewWidgetTest, ViewTypeButtonsFollowTheViewAndWriteNoPage) {
   EXPECT_TRUE(two->isChecked());
   EXPECT_FALSE(one->isChecked());
   EXPECT_FALSE(rotate->isEnabled());
-  tab.ComicViewChanged(ImageView::OnePage);
+  tab.RunCommand(KeyAction::OnePage);
   EXPECT_TRUE(one->isChecked());
   EXPECT_TRUE(rotate->isEnabled());
   EXPECT_EQ(changes.count(), 0);
@@ -174,23 +208,98 @@ TEST_F(ComicViewWidgetTest, FullScreenDetachesTheViewAndClosingPutsItBack) {
   tab->show();
   QPointer<ComicView> view = Child<ComicView>(*tab, "graphicsView");
   tab->GoToPage(1);
-  tab->ShowFullScreen();
+  EXPECT_TRUE(tab->RunCommand(KeyAction::FullScreen));
   EXPECT_EQ(view->parentWidget(), nullptr);
   EXPECT_EQ(view->windowModality(), Qt::ApplicationModal);
   EXPECT_TRUE(view->isVisible());
-  QSignalSpy changes(tab.get(), &ComicViewWidget::PageChanged);
-  QTest::keyClick(view, Qt::Key_BracketRight);
-  EXPECT_EQ(changes.count(), 1);
-  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_TRUE(Press(view, Qt::Key_F11)) << "the full-screen key leaves full screen";
   EXPECT_EQ(view->parentWidget(), tab.get());
   EXPECT_EQ(view->windowModality(), Qt::NonModal);
   auto* layout = tab->layout();
   EXPECT_EQ(layout->indexOf(view), 1) << "between the tool column and the strip";
-  EXPECT_EQ(view->CurrentPage(), 2);
+  EXPECT_EQ(view->CurrentPage(), 1);
+  EXPECT_FALSE(Press(view, Qt::Key_BracketRight)) << "keys of the view in its tab are not its";
+  EXPECT_EQ(view->CurrentPage(), 1);
 
-  tab->ShowFullScreen();
+  tab->RunCommand(KeyAction::FullScreen);
   tab.reset();
   EXPECT_TRUE(view.isNull()) << "a view still detached goes with its tab";
+}
+
+struct KeyCase {
+  const char* name;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  int page;         // page after the key, starting at 1 of 4
+  FitMode fit;      // fit mode after the key, starting from Scaled
+  ImageView layout; // view type after the key, starting in one-page view
+  int typeReports;  // ViewTypeChanged emissions
+  bool detached;    // still full screen after the key
+  double scale;     // relative scale after the key, starting at 2; -1: not checked
+};
+
+const KeyCase keyCases[] = {
+    {"Forward", Qt::Key_BracketRight, Qt::NoModifier, 2, FitMode::Scaled, ImageView::OnePage, 0,
+     true, 2},
+    {"Back", Qt::Key_BracketLeft, Qt::NoModifier, 0, FitMode::Scaled, ImageView::OnePage, 0, true,
+     2},
+    {"FitWidth", Qt::Key_4, Qt::ControlModifier, 1, FitMode::FitWidth, ImageView::OnePage, 0, true,
+     -1},
+    {"FitHeight", Qt::Key_5, Qt::ControlModifier, 1, FitMode::FitHeight, ImageView::OnePage, 0,
+     true, -1},
+    {"FitAll", Qt::Key_6, Qt::ControlModifier, 1, FitMode::FitAll, ImageView::OnePage, 0, true, 1},
+    {"OnePageReportsAnyway", Qt::Key_1, Qt::ControlModifier, 1, FitMode::Scaled, ImageView::OnePage,
+     1, true, 2},
+    {"TwoPage", Qt::Key_2, Qt::ControlModifier, 1, FitMode::Scaled, ImageView::TwoPage, 1, true, 2},
+    {"First", Qt::Key_Home, Qt::ControlModifier, 0, FitMode::Scaled, ImageView::OnePage, 0, true,
+     2},
+    {"Last", Qt::Key_End, Qt::ControlModifier, 3, FitMode::Scaled, ImageView::OnePage, 0, true, 2},
+    {"ZoomIn", Qt::Key_Plus, Qt::NoModifier, 1, FitMode::Scaled, ImageView::OnePage, 0, true, 2.4},
+    {"ZoomOut", Qt::Key_Minus, Qt::NoModifier, 1, FitMode::Scaled, ImageView::OnePage, 0, true,
+     1.6},
+    {"Escape", Qt::Key_Escape, Qt::NoModifier, 1, FitMode::Scaled, ImageView::OnePage, 0, false, 2},
+    {"FullScreenKey", Qt::Key_F11, Qt::NoModifier, 1, FitMode::Scaled, ImageView::OnePage, 0, false,
+     2},
+};
+
+class ComicViewWidgetKeys : public ComicViewWidgetTest,
+                            public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ComicViewWidgetKeys, FullScreenViewActsOnItsKeys) {
+  const KeyCase& c = GetParam();
+  ComicViewWidget tab(BuildComic(dir, "keys.cbz", 4).c_str());
+  tab.resize(400, 300);
+  tab.show();
+  tab.GoToPage(1);
+  auto* view = Child<ComicView>(tab, "graphicsView");
+  tab.RunCommand(KeyAction::FullScreen);
+  QSignalSpy typeReports(&tab, &ComicViewWidget::ViewTypeChanged);
+  EXPECT_TRUE(Press(view, c.key, c.modifiers));
+  EXPECT_EQ(view->CurrentPage(), c.page);
+  EXPECT_EQ(view->GetFitMode(), c.fit);
+  EXPECT_EQ(view->GetViewType(), c.layout);
+  EXPECT_EQ(Child<QToolButton>(tab, "toolButton2")->isChecked(), c.layout == ImageView::TwoPage);
+  EXPECT_EQ(typeReports.count(), c.typeReports);
+  EXPECT_EQ(view->parentWidget() == nullptr, c.detached);
+  if (c.scale > 0) {
+    EXPECT_NEAR(view->EffectiveScale(), c.scale, 1e-9);
+  }
+  Press(view, Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ComicViewWidgetKeys, testing::ValuesIn(keyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ComicViewWidgetTest, FullScreenViewPassesTheWindowsCommandsOn) {
+  ComicViewWidget tab(BuildComic(dir, "window.cbz", 4).c_str());
+  tab.show();
+  auto* view = Child<ComicView>(tab, "graphicsView");
+  tab.RunCommand(KeyAction::FullScreen);
+  for (const int key : {Qt::Key_O, Qt::Key_L, Qt::Key_Q, Qt::Key_C})
+    EXPECT_FALSE(Press(view, key, Qt::ControlModifier)) << key;
+  EXPECT_FALSE(tab.RunCommand(KeyAction::Open));
+  EXPECT_FALSE(tab.RunCommand(KeyAction::None));
+  EXPECT_EQ(view->parentWidget(), nullptr);
 }
 
 } // namespace

@@ -250,6 +250,12 @@ TEST_F(ConfigurationTest, LibrariesAreFoundRemovedAndCountedByName) {
   ASSERT_NE(config.GetLibrary("First"), nullptr);
   EXPECT_EQ(config.GetLibrary("First")->GetItemCount(), 3);
   EXPECT_EQ(config.GetLibrary("first"), nullptr) << "lookups are exact";
+  const auto objects = config.GetLibraryObjects();
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0].first, "First");
+  EXPECT_EQ(objects[0].second, config.GetLibrary("First"));
+  EXPECT_EQ(objects[1].first, "Second");
+  EXPECT_EQ(objects[1].second, config.GetLibrary("Second"));
   config.RemoveLibrary("Unknown");
   config.RemoveLibrary("First");
   EXPECT_EQ(config.GetLibrary("First"), nullptr);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAction>
@@ -34,12 +35,16 @@
 #include <QWindow>
 
 #include "app/common/GuiUtilities.h"
+#include "app/launch/ComicHost.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
 #include "app/reader/DescribedPreviewLabel.h"
+#include "app/reader/FitMode.h"
+#include "app/reader/ImageView.h"
 #include "app/settings/Configuration.h"
+#include "app/settings/PerUserKeys.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/ComicDesktop.h"
 #include "app/window/RecentComicMenu.h"
@@ -120,7 +125,7 @@ protected:
 TEST_F(ComicDesktopTest, FirstStartShowsTheBuiltLayout) {
   auto window = NewWindow();
   Parts parts(*window);
-  EXPECT_EQ(ComicDesktop::Instance(), window.get());
+  EXPECT_EQ(ComicHost::Current(), window.get());
   EXPECT_EQ(window->objectName(), QStringLiteral("ComicDesktopClass"));
   // The designed 1366 x 768, bounded by the screen (800 x 768 on the offscreen test screen).
   const QRect available = window->screen()->availableGeometry();
@@ -218,6 +223,22 @@ TEST_F(ComicDesktopTest, ActionIconsAreSquareDrawingsThatReadAtSmallSizes) {
     for (const int side : {16, 24})
       EXPECT_LT(DarkShare(action->icon(), side), 0.5) << side;
   }
+}
+
+// A window stored with its bottom below the screen's edge (as the toolkit's restore left a first
+// window pushed down below its title bar) comes back with all of its frame on the screen.
+TEST_F(ComicDesktopTest, RestoredWindowThatNoLongerFitsComesBackInside) {
+  QRect available;
+  {
+    auto window = NewWindow();
+    available = window->screen()->availableGeometry();
+    window->setGeometry(available.translated(0, 20));
+    window->close();
+  }
+  auto window = NewWindow();
+  const auto inside = [&] { return available.contains(window->frameGeometry()); };
+  EXPECT_TRUE(QuorvantaTest::WaitFor(inside)) << window->frameGeometry().y() << " "
+                                              << window->frameGeometry().bottom();
 }
 
 TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
@@ -338,6 +359,16 @@ TEST_F(ComicDesktopTest, StatusFollowsTheCurrentTabAndShowsFileNamesAsText) {
     EXPECT_FALSE(parts.Action(name)->isEnabled()) << name;
 }
 
+// One key of each reader command: page moves, fit modes, one or two pages, zoom, full screen.
+const std::pair<int, Qt::KeyboardModifiers> ReaderKeys[] = {
+    {Qt::Key_BracketRight, Qt::NoModifier}, {Qt::Key_BracketLeft, Qt::NoModifier},
+    {Qt::Key_Home, Qt::ControlModifier},    {Qt::Key_End, Qt::ControlModifier},
+    {Qt::Key_4, Qt::ControlModifier},       {Qt::Key_5, Qt::ControlModifier},
+    {Qt::Key_6, Qt::ControlModifier},       {Qt::Key_1, Qt::ControlModifier},
+    {Qt::Key_2, Qt::ControlModifier},       {Qt::Key_Plus, Qt::NoModifier},
+    {Qt::Key_Minus, Qt::NoModifier},        {Qt::Key_F11, Qt::NoModifier},
+};
+
 // Sends a key press to the window; returns whether it was consumed (not passed to the base).
 bool Press(ComicDesktop& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            const QString& text = QString()) {
@@ -391,21 +422,92 @@ TEST_F(ComicDesktopTest, KeyCommandsActOnTheCurrentComic) {
   }
 }
 
+// The window's causes of a move (its keys, its tool bar, a launch at a page) report through the
+// tab's one signal, once, and only when the page changed.
+TEST_F(ComicDesktopTest, EveryMoveOfTheWindowIsReportedOnceAndOnlyThen) {
+  const QString comic = Comic(QStringLiteral("Moves 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  LaunchComic(comic, 0);
+  const QuorvantaTest::PageMove moves[] = {
+      {"] key", 1, [&] { Press(*window, Qt::Key_BracketRight); }, 2},
+      {"[ key", 1, [&] { Press(*window, Qt::Key_BracketLeft); }, 0},
+      {"Ctrl+End key", 1, [&] { Press(*window, Qt::Key_End, Qt::ControlModifier); }, 4},
+      {"forward tool", 1, [&] { parts.Action("action_PageFoward")->trigger(); }, 2},
+      {"back tool", 1, [&] { parts.Action("action_PageBack")->trigger(); }, 0},
+      {"launch at a page", 1, [&] { LaunchComic(comic, 3); }, 3},
+      {"] key on the last page", 4, [&] { Press(*window, Qt::Key_BracketRight); }, -1},
+      {"[ key on the first page", 0, [&] { Press(*window, Qt::Key_BracketLeft); }, -1},
+      {"forward tool on the last page", 4, [&] { parts.Action("action_PageFoward")->trigger(); },
+       -1},
+  };
+  QSignalSpy changes(parts.Current(), &ComicViewWidget::PageChanged);
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.cause);
+    parts.Current()->GoToPage(m.start);
+    changes.clear();
+    m.move();
+    ASSERT_EQ(changes.count(), m.page < 0 ? 0 : 1);
+    EXPECT_EQ(parts.CurrentPage(), m.page < 0 ? m.start : m.page);
+    EXPECT_EQ(parts.PageText(), QStringLiteral("Page: %1 of 5").arg(parts.CurrentPage() + 1));
+  }
+}
+
+// The state a reader command leaves in a comic tab.
+struct ReaderState {
+  int page;
+  Quorvanta::FitMode fit;
+  Quorvanta::ImageView layout;
+  double scale;
+  bool fullScreen;
+};
+
+ReaderState StateOf(const ComicView& view) {
+  return {view.CurrentPage(), view.GetFitMode(), view.GetViewType(), view.EffectiveScale(),
+          view.parentWidget() == nullptr};
+}
+
+// The reader's keys do the same from the window and from a tab's full-screen view; the
+// full-screen key switches full screen in both, on from the window and off from the view.
+TEST_F(ComicDesktopTest, ReaderKeysActAlikeInTheWindowAndInFullScreen) {
+  const QString comic = Comic(QStringLiteral("Alike 001.cbz"));
+  for (const auto& [key, modifiers] : ReaderKeys) {
+    SCOPED_TRACE(key);
+    std::optional<ReaderState> states[2];
+    for (const bool fullScreen : {false, true}) {
+      QSettings().clear();
+      auto window = NewWindow();
+      Parts parts(*window);
+      LaunchComic(comic, 2);
+      auto* view = parts.Current()->findChild<ComicView*>();
+      if (fullScreen) {
+        EXPECT_TRUE(Press(*window, Qt::Key_F11));
+        ASSERT_EQ(view->parentWidget(), nullptr);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(view, &event);
+        EXPECT_TRUE(event.isAccepted());
+      } else {
+        EXPECT_TRUE(Press(*window, key, modifiers));
+      }
+      states[fullScreen] = StateOf(*view);
+      states[fullScreen]->fullScreen ^= fullScreen; // whether the key switched full screen
+    }
+    ASSERT_TRUE(states[0] && states[1]);
+    EXPECT_EQ(states[0]->page, states[1]->page);
+    EXPECT_EQ(states[0]->fit, states[1]->fit);
+    EXPECT_EQ(states[0]->layout, states[1]->layout);
+    EXPECT_DOUBLE_EQ(states[0]->scale, states[1]->scale);
+    EXPECT_EQ(states[0]->fullScreen, states[1]->fullScreen);
+  }
+}
+
 TEST_F(ComicDesktopTest, KeyCommandsWithTheHomeTabCurrentDoNothingButAreConsumed) {
   const QString comic = Comic(QStringLiteral("Home 001.cbz"));
   auto window = NewWindow();
   Parts parts(*window);
   LaunchComic(comic, 2);
   parts.Tabs()->setCurrentIndex(0);
-  const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-      {Qt::Key_BracketRight, Qt::NoModifier}, {Qt::Key_BracketLeft, Qt::NoModifier},
-      {Qt::Key_Home, Qt::ControlModifier},    {Qt::Key_End, Qt::ControlModifier},
-      {Qt::Key_4, Qt::ControlModifier},       {Qt::Key_6, Qt::ControlModifier},
-      {Qt::Key_1, Qt::ControlModifier},       {Qt::Key_2, Qt::ControlModifier},
-      {Qt::Key_Plus, Qt::NoModifier},         {Qt::Key_Minus, Qt::NoModifier},
-      {Qt::Key_F11, Qt::NoModifier},
-  };
-  for (const auto& [key, modifiers] : keys) {
+  for (const auto& [key, modifiers] : ReaderKeys) {
     EXPECT_TRUE(Press(*window, key, modifiers)) << key;
     EXPECT_EQ(parts.Tabs()->currentIndex(), 0) << key;
   }
@@ -488,7 +590,7 @@ TEST_F(ComicDesktopTest, SwitchingBetweenOneAndTwoPagesRefreshesStatusAndStrip) 
     return pages;
   };
   QSignalSpy pageChanges(parts.Current(), &ComicViewWidget::PageChanged);
-  const QString memory = ComicViewWidget::PageMemoryKey(comic.toStdString());
+  const QString memory = PerUserKeys::PageMemory(comic.toStdString()).name;
   QSettings().remove(memory);
 
   PressOnFocus(*window, Qt::Key_2, Qt::ControlModifier);
@@ -736,7 +838,7 @@ TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
   ASSERT_TRUE(traced("Page 21 loaded")); // the page after the last one, decoded ahead
   EXPECT_EQ(parts.CurrentPage(), 20);
   EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
-  EXPECT_EQ(QSettings().value(ComicViewWidget::PageMemoryKey(comic.toStdString())).toInt(), 20);
+  EXPECT_EQ(QSettings().value(PerUserKeys::PageMemory(comic.toStdString()).name).toInt(), 20);
   EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("Page ")).join(' ').toStdString(),
             "Page 20 loaded with rotation 0. Page 21 loaded with rotation 0.");
   const auto items = parts.Current()->findChild<ComicView*>()->scene()->items();
@@ -788,7 +890,7 @@ TEST_F(ComicDesktopTest, RecentMenuEntryOpensItsComicAgain) {
 TEST_F(ComicDesktopTest, LaunchWithoutAMainWindowDoesNothing) {
   const QString comic = Comic(QStringLiteral("Late 001.cbz"));
   NewWindow().reset();
-  EXPECT_EQ(ComicDesktop::Instance(), nullptr);
+  EXPECT_EQ(ComicHost::Current(), nullptr);
   QuorvantaTest::ModalDialogWatcher watcher;
   LaunchComic(comic, -1);
   LaunchComic(folder.filePath(QStringLiteral("gone.cbz")), -1);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -104,6 +105,28 @@ TEST_F(RecentComicMenuTest, TextsFollowTheFullPathSettingAndShowAmpersands) {
   EXPECT_EQ(Entry(menu, 0)->text(), QStringLiteral("/comics/Tom && Jerry 003.cbz"));
   Configuration::Instance().SetShowFullPath(false);
   EXPECT_EQ(Entry(menu, 0)->text(), QStringLiteral("Tom && Jerry #3"));
+}
+
+// Before, a long full path made the menu as wide as the screen and lost its file name at the
+// right edge.
+TEST_F(RecentComicMenuTest, ALongEntryIsCutInTheMiddleAndItsToolTipIsTheWholePath) {
+  RecentComicMenu menu(nullptr);
+  Configuration::Instance().SetShowFullPath(true);
+  const QString folders = QStringLiteral("/comics/%1/%2/%3")
+                              .arg(QString(60, QLatin1Char('x')), QString(60, QLatin1Char('y')),
+                                   QString(60, QLatin1Char('z')));
+  const QString path = folders + QStringLiteral("/The End 001.cbz");
+  menu.AddRecent(path.toStdString());
+  menu.AddRecent("/comics/short.cbz");
+
+  EXPECT_EQ(Entry(menu, 0)->text(), QStringLiteral("/comics/short.cbz"));
+  const QString cut = Entry(menu, 1)->text();
+  EXPECT_TRUE(cut.startsWith(QStringLiteral("/comics/xxx"))) << cut.toStdString();
+  EXPECT_TRUE(cut.endsWith(QStringLiteral("/The End 001.cbz"))) << cut.toStdString();
+  EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+  EXPECT_LT(menu.sizeHint().width(), menu.screen()->availableGeometry().width());
+  EXPECT_TRUE(Entry(menu, 1)->toolTip().contains(path));
+  EXPECT_TRUE(Entry(menu, 0)->toolTip().contains(QStringLiteral("/comics/short.cbz")));
 }
 
 TEST_F(RecentComicMenuTest, ChoosingAnExistingComicEmitsItsPath) {

@@ -262,6 +262,26 @@ TEST_F(LibraryViewContentTest, SplitterAndViewTypeSurviveTheNextStart) {
   EXPECT_NEAR(Part<QSplitter>(panel, "splitter")->sizes().value(0), 100, 2);
 }
 
+// A splitter the user never moved comes back where the designed layout put it (before, the tree
+// lost a quarter of its height at the first restart).
+TEST_F(LibraryViewContentTest, AnUntouchedSplitterComesBackWhereItWas) {
+  QList<int> shown;
+  {
+    LibraryViewContent panel;
+    panel.resize(322, 509);
+    panel.show();
+    shown = Part<QSplitter>(panel, "splitter")->sizes();
+    panel.hide();
+  }
+  for (int start = 1; start <= 2; ++start) {
+    LibraryViewContent panel;
+    panel.resize(322, 509);
+    panel.show();
+    EXPECT_EQ(Part<QSplitter>(panel, "splitter")->sizes(), shown) << "start " << start;
+    panel.hide();
+  }
+}
+
 TEST_F(LibraryViewContentTest, StoredViewTypeOutOfRangeShowsNoTreeAndCommandsDoNothing) {
   MakeTwoLibraries();
   QSettings().setValue(QStringLiteral("Library/ViewType"), 5);

@@ -31,6 +31,15 @@ QStringList RichTextAtTheLimits();
 // and no debug lines.
 void PrepareBenchmarkEnvironment();
 
+// A row of the page-move tables: from page `start`, `move` should report `page` once through the
+// tab's PageChanged, or nothing at all when `page` is -1.
+struct PageMove {
+  const char* cause;
+  int start;
+  std::function<void()> move;
+  int page;
+};
+
 // Processes events until `condition` holds or `timeoutMs` passed; returns the last result. The
 // time-out only ends a wait for an event that never comes: it is long enough for a busy machine,
 // and a wait that must not fail before an event never passes a shorter one.

@@ -2,7 +2,8 @@
 
 // A ComicHost for tests that need no main window: registered while it lives, it records every
 // launch request (path and page, in order) and every closed comic, answers IsComicOpen from a
-// set of paths the test chooses, and parents boxes on a plain widget of its own.
+// set of paths the test chooses, shows no comic as current, and parents boxes on a plain widget
+// of its own.
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ public:
   QObject* LaunchReceiver() override { return this; }
   bool IsComicOpen(const QString& path) const override { return openComics.contains(path); }
   void CloseComic(const QString& path) override;
+  bool CurrentComic(QString&, int&) const override { return false; }
   QWidget* HostWindow() override { return window.get(); }
 
   // The paths IsComicOpen answers true for; CloseComic removes from it.

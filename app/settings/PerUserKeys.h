@@ -1,0 +1,48 @@
+#pragma once
+
+// Every key of the per-user settings store (QSettings("Tolvenex", "Quorvanta")) that the window,
+// the reader and the panels keep, each with its type and the value read when it is missing. The
+// texts are those of the files users already have: a changed text loses what they stored. (The
+// store notice keeps its two keys in app/online, which may include nothing of this folder.)
+
+#include <string>
+
+#include <QByteArray>
+#include <QStringList>
+
+#include "app/settings/SettingsKey.h"
+
+namespace PerUserKeys {
+
+// The main window's layout and tool bar, stored at close.
+inline const SettingsKey<QByteArray> MainWindowState{QStringLiteral("MainWindow/State")};
+inline const SettingsKey<QByteArray> MainWindowGeometry{QStringLiteral("MainWindow/Geometry")};
+inline const SettingsKey<QByteArray> SubWindowState{QStringLiteral("MainWindow/SubState")};
+inline const SettingsKey<QByteArray> SubWindowGeometry{QStringLiteral("MainWindow/SubGeometry")};
+// Whether the tool bar shows its full width (false: collapsed).
+inline const SettingsKey<bool> ToolbarFull{QStringLiteral("MainWindow/MenuFull"), true};
+
+// The folder the open dialog starts in: that of the comic opened through it last.
+inline const SettingsKey<QString> OpenDirectory{QStringLiteral("Desktop/OpenDirectory")};
+// The comics open at the last close, in tab order, and the current tab (0: the home tab).
+inline const SettingsKey<QStringList> LastSessionComics{QStringLiteral("LastSessionComics")};
+inline const SettingsKey<int> LastSessionIndex{QStringLiteral("LastSessionIndex"), 0};
+// The recent menu's paths, newest first.
+inline const SettingsKey<QStringList> RecentComics{QStringLiteral("RecentComics")};
+
+// The libraries panel: the splitter between tree and preview, the view type, and the folders its
+// add and export dialogs start in.
+inline const SettingsKey<QByteArray> LibrarySplitter{QStringLiteral("Library/SplitFactor")};
+inline const SettingsKey<int> LibraryViewType{QStringLiteral("Library/ViewType"), 0};
+inline const SettingsKey<QString> LibraryDirectory{QStringLiteral("InitialLibraryDirectory")};
+inline const SettingsKey<QString> ExportDirectory{
+    QStringLiteral("InitialExportLibraryDirectory")};
+// The bookmarks panel's table header (column sizes, order and sort).
+inline const SettingsKey<QByteArray> BookmarkTableHeader{
+    QStringLiteral("Bookmarkings/TableState")};
+
+// The last page shown of the comic at `comicPath` (UTF-8): "PageMemory/" and the path with
+// blanks, "/" and "\" replaced by "_".
+SettingsKey<int> PageMemory(const std::string& comicPath);
+
+} // namespace PerUserKeys
