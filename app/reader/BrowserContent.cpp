@@ -39,10 +39,10 @@ BrowserContent::BrowserContent(QWidget* parent)
 
   Configuration& configuration = Configuration::Instance();
   ApplyBackgroundColor(configuration.GetBackcolor().c_str());
-  backgroundConnection = configuration.BackcolorChanged.connect(
+  backgroundConnection = configuration.ConnectBackcolorChanged(
       [this](const char* color) { ApplyBackgroundColor(color); });
   sizeConnection =
-      configuration.ThumbnailSizeChanged.connect([this](int size) { ApplyThumbnailSize(size); });
+      configuration.ConnectThumbnailSizeChanged([this](int size) { ApplyThumbnailSize(size); });
 }
 
 BrowserContent::~BrowserContent() = default;

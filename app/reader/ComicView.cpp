@@ -62,9 +62,9 @@ ComicView::ComicView(QWidget* parent)
   setScene(pageScene);
   ++LiveViews();
   Configuration& configuration = Configuration::Instance();
-  backgroundConnection = configuration.BackcolorChanged.connect([this](const char*) { Redraw(); });
+  backgroundConnection = configuration.ConnectBackcolorChanged([this](const char*) { Redraw(); });
   numberingConnection =
-      configuration.PageNumberingChanged.connect([this] { GoToPage(CurrentPage()); });
+      configuration.ConnectPageNumberingChanged([this] { GoToPage(CurrentPage()); });
 }
 
 // Page images of a closed view go back to the pool; with the last view the pool is emptied.

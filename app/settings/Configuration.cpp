@@ -74,6 +74,35 @@ Configuration::Configuration() {
 
 Configuration::~Configuration() = default;
 
+// GCC 12 takes the group key that signals2 builds for an ungrouped slot as maybe uninitialized
+// once connect is inlined; the key's optional is empty and never read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+boost::signals2::connection
+Configuration::ConnectBackcolorChanged(const decltype(BackcolorChanged)::slot_type& slot) {
+  return BackcolorChanged.connect(slot);
+}
+
+boost::signals2::connection
+Configuration::ConnectThumbnailSizeChanged(const decltype(ThumbnailSizeChanged)::slot_type& slot) {
+  return ThumbnailSizeChanged.connect(slot);
+}
+
+boost::signals2::connection
+Configuration::ConnectPageNumberingChanged(const decltype(PageNumberingChanged)::slot_type& slot) {
+  return PageNumberingChanged.connect(slot);
+}
+
+boost::signals2::connection
+Configuration::ConnectShowFullPathChanged(const decltype(ShowFullPathChanged)::slot_type& slot) {
+  return ShowFullPathChanged.connect(slot);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 void Configuration::SetScaledZoom(double zoom) {
   if (zoom >= 1.0 && zoom <= 4.0)
     scaledZoom = zoom;

@@ -96,7 +96,7 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
   CreateHomeTab();
   ConnectCommands();
   showFullPathConnection =
-      Configuration::Instance().ShowFullPathChanged.connect([this](bool) { UpdateStatus(); });
+      Configuration::Instance().ConnectShowFullPathChanged([this](bool) { UpdateStatus(); });
   connect(bookmarks, &BookmarkViewContent::ActiveComicRequested, this,
           &ComicDesktop::BookmarkActiveComicRequested, Qt::DirectConnection);
   if (auto* app = qobject_cast<SingleApplication*>(QCoreApplication::instance()))

@@ -40,7 +40,7 @@ RecentComicMenu::RecentComicMenu(QWidget* parent) : QMenu(parent) {
   recent = PerUserKeys::RecentComics.Read(UserSettings());
   Rebuild();
   showFullPathConnection =
-      Configuration::Instance().ShowFullPathChanged.connect([this](bool) { Rebuild(); });
+      Configuration::Instance().ConnectShowFullPathChanged([this](bool) { Rebuild(); });
 }
 
 RecentComicMenu::~RecentComicMenu() = default;

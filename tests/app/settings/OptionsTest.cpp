@@ -38,10 +38,10 @@ struct Notifications {
   Notifications() {
     Configuration& c = Configuration::Instance();
     connections.emplace_back(
-        c.BackcolorChanged.connect([this](const char* colour) { backcolor.push_back(colour); }));
-    connections.emplace_back(c.ThumbnailSizeChanged.connect([this](int) { ++thumbnailSize; }));
-    connections.emplace_back(c.PageNumberingChanged.connect([this] { ++pageNumbering; }));
-    connections.emplace_back(c.ShowFullPathChanged.connect([this](bool) { ++showFullPath; }));
+        c.ConnectBackcolorChanged([this](const char* colour) { backcolor.push_back(colour); }));
+    connections.emplace_back(c.ConnectThumbnailSizeChanged([this](int) { ++thumbnailSize; }));
+    connections.emplace_back(c.ConnectPageNumberingChanged([this] { ++pageNumbering; }));
+    connections.emplace_back(c.ConnectShowFullPathChanged([this](bool) { ++showFullPath; }));
   }
   std::vector<std::string> backcolor;
   int thumbnailSize = 0;
