@@ -216,7 +216,7 @@ TEST_F(ComicInfoViewerTest, StatusSaysWhyNothingOrSomethingFailed) {
                   .contains(", offset"));
 }
 
-TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsWhatWasWritten) {
+TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsTheFieldsShownBefore) {
   struct Case {
     std::string children;
     QString status;
