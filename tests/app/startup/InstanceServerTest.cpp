@@ -22,7 +22,6 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QtEndian>
 
 #include "app/startup/InstanceServer.h"
