@@ -54,12 +54,9 @@ void ComicItemBuilder::Add(std::vector<Job> jobs) {
 
 void ComicItemBuilder::Finish() {
   Stop();
+  // Workers end only on an empty queue or at a failure, so every slot is filled unless one failed.
   if (failure)
     std::rethrow_exception(failure);
-  // Left only when the workers stopped at a failure.
-  for (std::vector<Job>& jobs : queue)
-    Build(jobs);
-  queue.clear();
 }
 
 void ComicItemBuilder::Stop() {
