@@ -16,9 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -358,46 +361,69 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-TEST_F(SingleApplicationTest, BadLockFilesDoNotLockTheProgramOut) {
-  const struct {
-    const char* what;
-    std::function<bool(const QString& lock, const QString& other)> plant;
-  } cases[] = {
-      {"empty", [](const QString& lock, const QString&) { return WriteBytes(lock, {}); }},
-      {"garbage",
-       [](const QString& lock, const QString&) { return WriteBytes(lock, "\xff\x00zz\n\n"); }},
-      {"a dead process of another host",
-       [](const QString& lock, const QString&) {
-         return WriteBytes(lock, "999999\nquorvanta\nfar-away-host\n");
-       }},
-      {"a link to nowhere",
-       [](const QString& lock, const QString& other) {
-         return QFile::link(other + QStringLiteral(".missing"), lock);
-       }},
-      {"a link to another file",
-       [](const QString& lock, const QString& other) {
-         return WriteBytes(other, "keep") && QFile::link(other, lock);
-       }},
-      {"a pipe",
-       [](const QString& lock, const QString&) {
-         return mkfifo(QFile::encodeName(lock).constData(), 0600) == 0;
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Machine machine;
-    const QString other = machine.Folder("home") + QStringLiteral("/other");
-    ASSERT_TRUE(c.plant(machine.LockPath(), other));
-    FirstInstance first(machine);
-    ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
-    const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
-    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
-    EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**")));
-    if (QFile::exists(other)) {
-      EXPECT_EQ(QuorvantaTest::ReadFile(other.toStdString()), "keep");
-    }
+// A bad file planted where the instance lock goes. One test each, so that the shards share them.
+struct BadLock {
+  const char* what;
+  std::function<bool(const QString& lock, const QString& other)> plant;
+};
+
+const BadLock BadLocks[] = {
+    {"empty", [](const QString& lock, const QString&) { return WriteBytes(lock, {}); }},
+    {"garbage",
+     [](const QString& lock, const QString&) { return WriteBytes(lock, "\xff\x00zz\n\n"); }},
+    {"a dead process of another host",
+     [](const QString& lock, const QString&) {
+       return WriteBytes(lock, "999999\nquorvanta\nfar-away-host\n");
+     }},
+    {"a link to nowhere",
+     [](const QString& lock, const QString& other) {
+       return QFile::link(other + QStringLiteral(".missing"), lock);
+     }},
+    {"a link to another file",
+     [](const QString& lock, const QString& other) {
+       return WriteBytes(other, "keep") && QFile::link(other, lock);
+     }},
+    {"a pipe",
+     [](const QString& lock, const QString&) {
+       return mkfifo(QFile::encodeName(lock).constData(), 0600) == 0;
+     }},
+};
+
+void PrintTo(const BadLock& lock, std::ostream* out) {
+  *out << lock.what;
+}
+
+// "a link to nowhere" -> ALinkToNowhere
+std::string TestNameOf(const ::testing::TestParamInfo<BadLock>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char* c = info.param.what; *c; ++c) {
+    const auto letter = static_cast<unsigned char>(*c);
+    if (std::isalnum(letter))
+      name += wordStart ? char(std::toupper(letter)) : *c;
+    wordStart = letter == ' ';
+  }
+  return name;
+}
+
+class BadLockFileTest : public SingleApplicationTest,
+                        public ::testing::WithParamInterface<BadLock> {};
+
+TEST_P(BadLockFileTest, DoesNotLockTheProgramOut) {
+  Machine machine;
+  const QString other = machine.Folder("home") + QStringLiteral("/other");
+  ASSERT_TRUE(GetParam().plant(machine.LockPath(), other));
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
+  EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+  EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**")));
+  if (QFile::exists(other)) {
+    EXPECT_EQ(QuorvantaTest::ReadFile(other.toStdString()), "keep");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Planted, BadLockFileTest, ::testing::ValuesIn(BadLocks), TestNameOf);
 
 TEST_F(SingleApplicationTest, WithoutAPrivateRuntimeFolderTheInstanceLivesInOneOfItsOwn) {
   const struct {
@@ -585,8 +611,9 @@ TEST_F(SingleApplicationTest, FirstStartRemovesTheTemporaryFilesOfKilledSaves) {
 }
 
 // FIFOs where the toolkit's own files are (the page rotations, the window settings, the
-// organisation's settings and the dialogs' settings, and lock files) and where the bookmark file is: the start waits
-// on none of them, each of the toolkit's is moved aside, and the window answers a second start.
+// organisation's settings and the dialogs' settings, and lock files) and where the bookmark file
+// is: the start waits on none of them, each of the toolkit's is moved aside, and the window answers
+// a second start.
 TEST_F(SingleApplicationTest, FifosInPlaceOfItsFilesAreMovedAsideAndTheWindowAnswers) {
   Machine machine;
   const QString data = machine.Folder("data") + QStringLiteral("/Tolvenex/Quorvanta/");
