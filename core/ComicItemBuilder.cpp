@@ -20,8 +20,12 @@ int UsableProcessors() {
 
 } // namespace
 
+int ComicItemBuilder::WorkerCount() {
+  return std::clamp(UsableProcessors() - 1, 0, 4);
+}
+
 ComicItemBuilder::ComicItemBuilder(Maker make) : make(std::move(make)) {
-  const int count = std::clamp(UsableProcessors() - 1, 0, 4);
+  const int count = WorkerCount();
   workers.reserve(count);
   try {
     for (int i = 0; i < count; ++i)

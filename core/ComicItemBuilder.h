@@ -32,6 +32,8 @@ public:
   };
 
   explicit ComicItemBuilder(Maker make);
+  // The number of workers a builder starts on the processors this thread may run on.
+  static int WorkerCount();
   // Lets the workers build what is queued, then ends them.
   ~ComicItemBuilder();
   ComicItemBuilder(const ComicItemBuilder&) = delete;
