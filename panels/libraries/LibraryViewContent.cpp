@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -53,10 +54,14 @@ QByteArray LibraryNameOf(const QTreeWidgetItem* item) {
   return item->data(1, Qt::UserRole).toByteArray();
 }
 
-// Appends `item` as the last top-level item of `tree` and expands it.
+// Appends `item` as the last top-level item of `tree` and expands it. Its children follow in one
+// batch: inserted with their parent, each item would reserve room for column values, which
+// comic items never use.
 void InsertExpanded(QTreeWidget* tree, std::unique_ptr<QTreeWidgetItem> item) {
+  const QList<QTreeWidgetItem*> children = item->takeChildren();
   QTreeWidgetItem* inserted = item.release();
   tree->addTopLevelItem(inserted);
+  inserted->addChildren(children);
   inserted->setExpanded(true);
 }
 
@@ -70,6 +75,8 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
                  QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))},
       searchDelayMs(SearchDelayMs) {
   ui->setupUi(this);
+  fillThreads.setMaxThreadCount(2);
+  fillThreads.setExpiryTimeout(-1);
   searchActive = false;
   setFrameStyle(QFrame::StyledPanel);
   folderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -168,9 +175,22 @@ void LibraryViewContent::LoadLibrary(const std::string& name) {
     if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(name.c_str())) {
       // Filled before insertion: a tree takes a whole item at once, about four times faster
       // than growing it inside the tree, and a failure leaves no item of the library behind.
-      files = FillFilesTree(*library, name);
-      smartSort = FillSmartSortTree(*library, name);
-      recent = FillRecentTree(*library, name);
+      using Fill = std::packaged_task<std::unique_ptr<QTreeWidgetItem>()>;
+      Fill filesFill([&] { return FillFilesTree(*library, name); });
+      Fill recentFill([&] { return FillRecentTree(*library, name); });
+      auto filesResult = filesFill.get_future();
+      auto recentResult = recentFill.get_future();
+      try {
+        for (Fill* fill : {&filesFill, &recentFill})
+          if (!fillThreads.tryStart([fill] { (*fill)(); }))
+            (*fill)();
+        smartSort = FillSmartSortTree(*library, name);
+        files = filesResult.get();
+        recent = recentResult.get();
+      } catch (...) {
+        fillThreads.waitForDone(); // the fills use what this frame holds
+        throw;
+      }
       loaded = true;
     }
   } catch (const std::exception&) {

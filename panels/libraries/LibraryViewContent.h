@@ -8,9 +8,10 @@
 //
 // Every load rescans the library's folder, synchronously for the caller; a tree rebuild costs a
 // scan of every library plus three small items per comic (LibraryComicItem, which shares the
-// library's item instead of copying its texts). The flat search list is built once while empty and then
-// only filtered. Library items carry their library's name as the stored bytes (column 1 under
-// Qt::UserRole), so names that are not UTF-8 still reach the right library. GUI thread only.
+// library's item instead of copying its texts), the three trees filled side by side. The flat
+// search list is built once while empty and then only filtered. Library items carry their library's
+// name as the stored bytes (column 1 under Qt::UserRole), so names that are not UTF-8 still reach
+// the right library. GUI thread only.
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "panels/libraries/LibraryComicItem.h"
@@ -151,4 +153,8 @@ private:
   QIcon folderIcon;
   QIcon comicIcons[3];
   int searchDelayMs;
+  // Fill the Files and Recent trees while this thread fills the Smart Sort tree: most of a fill
+  // is memory for the items. The threads stay, so each fill reuses the memory the trees it
+  // replaces gave back.
+  QThreadPool fillThreads;
 };
