@@ -1,25 +1,13 @@
 #include "core/FolderLister.h"
 
 #include <iterator>
-#include <system_error>
 
-#include "core/ComicItemBuilder.h"
 #include "core/FileUtilities.h"
 
 namespace Quorvanta {
 
 FolderLister::FolderLister() {
-  const int count = ComicItemBuilder::WorkerCount();
-  workers.reserve(count);
-  try {
-    for (int i = 0; i < count; ++i)
-      workers.emplace_back(&FolderLister::Work, this);
-  } catch (const std::system_error&) {
-    // Fewer workers (none: List lists at once).
-  } catch (...) {
-    Stop(); // an allocation failed: no thread may outlive the object that was not made
-    throw;
-  }
+  workers.Start([this] { Work(); }, [this] { Stop(); });
 }
 
 FolderLister::~FolderLister() {
@@ -32,13 +20,11 @@ void FolderLister::Stop() {
     closed = true;
   }
   changed.notify_all();
-  for (std::thread& worker : workers)
-    worker.join();
-  workers.clear();
+  workers.Join();
 }
 
 void FolderLister::Prefetch(const std::vector<std::string>& paths) {
-  if (workers.empty() || paths.empty())
+  if (workers.Empty() || paths.empty())
     return;
   {
     const std::lock_guard<std::mutex> lock(mutex);

@@ -5,11 +5,11 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "core/DirectoryEntry.h"
+#include "core/WorkerThreads.h"
 
 namespace Quorvanta {
 
@@ -17,8 +17,8 @@ namespace Quorvanta {
 // calling thread, so that the file system's time of several folders overlaps. Listings asked for
 // ahead are made in the order asked, the latest batch first (a depth-first walk asks for a
 // folder's subfolders and then enters the first). What List returns is exactly what
-// ListDirectory gives, its failures included. As many workers as ComicItemBuilder; none on a
-// single processor, where List lists at once. Used by one walk at a time, from one thread.
+// ListDirectory gives, its failures included. Workers as WorkerThreads says; without any, List
+// lists at once. Used by one walk at a time, from one thread.
 class FolderLister {
 public:
   FolderLister();
@@ -53,7 +53,7 @@ private:
   // Paths to list, next first; a path no longer queued in `listings` is passed over.
   std::deque<std::string> queue;
   bool closed = false;
-  std::vector<std::thread> workers;
+  WorkerThreads workers;
 };
 
 } // namespace Quorvanta
