@@ -107,6 +107,7 @@ void InstanceServer::Accept() {
     if (errno == EAGAIN || errno == EWOULDBLOCK)
       return;
     // Out of descriptors or memory: the connection waits in the backlog until there are some.
+    ++failedAccepts;
     notifier->setEnabled(false);
     QTimer::singleShot(AcceptRetryMs, notifier, [this] {
       notifier->setEnabled(true);

@@ -56,6 +56,9 @@ public:
   // The unfinished connections and the bytes they hold, as the budget counts them.
   int OpenConnections() const { return budget.Connections(); }
   qint64 HeldBytes() const { return budget.Bytes(); }
+  // How often accepting failed for want of descriptors or memory; each failure retries after
+  // AcceptRetryMs.
+  int FailedAccepts() const { return failedAccepts; }
 
   // The frame that carries `payload`.
   static QByteArray Frame(const QByteArray& payload);
@@ -75,6 +78,7 @@ private:
 
   QString path;
   int listener = -1;
+  int failedAccepts = 0;
   QSocketNotifier* notifier = nullptr;
   QString error;
   ConnectionBudget budget{MaxOpenConnections, MaxHeldBytes};

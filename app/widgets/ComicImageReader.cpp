@@ -42,11 +42,14 @@ QImage* ComicImageReader::Read() const {
   {
     const std::unique_ptr<Quorvanta::ComicFile> comic =
         Quorvanta::ComicFile::Create(comicPath.c_str());
-    comic->Load();
-    if (entryName.empty())
+    // Only the first page needs the sorted page list; a named entry is read straight away, so a
+    // strip of a long comic does not list and sort every name once per thumbnail.
+    if (entryName.empty()) {
+      comic->Load();
       comic->ReadFirstPage(bytes);
-    else
+    } else {
       comic->ReadEntry(entryName.c_str(), bytes);
+    }
   }
   // The buffer outlives the decode, so the toolkit reads the bytes in place.
   QByteArray data = QByteArray::fromRawData(bytes.Data(), bytes.Size());

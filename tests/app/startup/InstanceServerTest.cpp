@@ -22,7 +22,6 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QtEndian>
 
 #include "app/startup/InstanceServer.h"
@@ -243,7 +242,8 @@ TEST_F(InstanceServerTest, FailedAcceptKeepsTheServerListening) {
   {
     DescriptorExhaustion exhaustion;
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    QTest::qWait(3 * InstanceServer::AcceptRetryMs); // accept fails, and fails again
+    // Accept fails, and fails again after its pause.
+    EXPECT_TRUE(WaitFor([&] { return server.FailedAccepts() >= 2; }));
     EXPECT_TRUE(server.IsListening());
     EXPECT_TRUE(QFile::exists(path));
   }
