@@ -30,8 +30,9 @@ public:
   // Queues the listings of `paths` ahead of those queued before; a path already asked for is
   // not queued again.
   void Prefetch(const std::vector<std::string>& paths);
-  // Appends the listing of the folder at `path` as ListDirectory does, or throws its failure:
-  // the one made ahead (waiting for it while a worker lists it), else lists it now.
+  // Appends the listing of the folder at `path` as ListDirectory does, or throws its failure
+  // (what `out` then holds is unspecified): the one made ahead (waiting for it while a worker
+  // lists it), else lists it now.
   void List(const std::string& path, std::vector<DirectoryEntry>& out);
   // Forgets the listing of `path` asked for ahead and not taken.
   void Drop(const std::string& path);
