@@ -106,8 +106,9 @@ struct ComicLibrary::Scan {
   PreviousScan previous;
   // Every comic's place in its folder's items, in the order found, filled by the builder.
   std::vector<ItemPointer*> found;
+  // Last, so that their workers stop before the rest goes.
   ComicItemBuilder builder;
-  FolderLister lister; // last, so it stops before the rest goes
+  FolderLister lister;
 };
 
 void ComicLibrary::Refresh() {
