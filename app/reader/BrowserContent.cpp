@@ -39,10 +39,10 @@ BrowserContent::BrowserContent(QWidget* parent)
 
   Configuration& configuration = Configuration::Instance();
   ApplyBackgroundColor(configuration.GetBackcolor().c_str());
-  backgroundConnection = configuration.ConnectBackcolorChanged(
-      [this](const char* color) { ApplyBackgroundColor(color); });
-  sizeConnection =
-      configuration.ConnectThumbnailSizeChanged([this](int size) { ApplyThumbnailSize(size); });
+  backgroundConnection = configuration.Connect(
+      &Configuration::BackcolorChanged, [this](const char* color) { ApplyBackgroundColor(color); });
+  sizeConnection = configuration.Connect(&Configuration::ThumbnailSizeChanged,
+                                         [this](int size) { ApplyThumbnailSize(size); });
 }
 
 BrowserContent::~BrowserContent() = default;

@@ -62,9 +62,10 @@ ComicView::ComicView(QWidget* parent)
   setScene(pageScene);
   ++LiveViews();
   Configuration& configuration = Configuration::Instance();
-  backgroundConnection = configuration.ConnectBackcolorChanged([this](const char*) { Redraw(); });
-  numberingConnection =
-      configuration.ConnectPageNumberingChanged([this] { GoToPage(CurrentPage()); });
+  backgroundConnection =
+      configuration.Connect(&Configuration::BackcolorChanged, [this](const char*) { Redraw(); });
+  numberingConnection = configuration.Connect(&Configuration::PageNumberingChanged,
+                                              [this] { GoToPage(CurrentPage()); });
 }
 
 // Page images of a closed view go back to the pool; with the last view the pool is emptied.

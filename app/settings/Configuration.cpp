@@ -80,25 +80,25 @@ Configuration::~Configuration() = default;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+template <class Signature>
 boost::signals2::connection
-Configuration::ConnectBackcolorChanged(const decltype(BackcolorChanged)::slot_type& slot) {
-  return BackcolorChanged.connect(slot);
+Configuration::Connect(boost::signals2::signal<Signature> Configuration::*signal,
+                       const typename boost::signals2::signal<Signature>::slot_type& slot) {
+  return (this->*signal).connect(slot);
 }
 
-boost::signals2::connection
-Configuration::ConnectThumbnailSizeChanged(const decltype(ThumbnailSizeChanged)::slot_type& slot) {
-  return ThumbnailSizeChanged.connect(slot);
-}
-
-boost::signals2::connection
-Configuration::ConnectPageNumberingChanged(const decltype(PageNumberingChanged)::slot_type& slot) {
-  return PageNumberingChanged.connect(slot);
-}
-
-boost::signals2::connection
-Configuration::ConnectShowFullPathChanged(const decltype(ShowFullPathChanged)::slot_type& slot) {
-  return ShowFullPathChanged.connect(slot);
-}
+template boost::signals2::connection
+Configuration::Connect(decltype(BackcolorChanged) Configuration::*,
+                       const decltype(BackcolorChanged)::slot_type&);
+template boost::signals2::connection
+Configuration::Connect(decltype(ThumbnailSizeChanged) Configuration::*,
+                       const decltype(ThumbnailSizeChanged)::slot_type&);
+template boost::signals2::connection
+Configuration::Connect(decltype(PageNumberingChanged) Configuration::*,
+                       const decltype(PageNumberingChanged)::slot_type&);
+template boost::signals2::connection
+Configuration::Connect(decltype(ShowFullPathChanged) Configuration::*,
+                       const decltype(ShowFullPathChanged)::slot_type&);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

@@ -3,7 +3,7 @@
 // The reader's one process-wide settings object, reached through Configuration::Instance: the
 // display settings that the options dialog edits, the user's libraries (by name), the bookmark
 // store and the path of the external metadata editor, with four change signals. Subscribers
-// connect through Connect* below and keep the boost::signals2::scoped_connection as a member, so
+// connect through Connect below and keep the boost::signals2::scoped_connection as a member, so
 // the connection ends with the subscriber. Signals are emitted synchronously inside the setter
 // that changed the value. GUI thread only; created on first use and never destroyed.
 // Names and paths are UTF-8; callers convert from the toolkit's strings.
@@ -32,17 +32,14 @@ public:
   boost::signals2::signal<void()> PageNumberingChanged;
   boost::signals2::signal<void(bool)> ShowFullPathChanged;
 
-  // Each connects the slot at the back of its signal. Defined in Configuration.cpp only, so the
-  // signals' connect code, on which GCC 12 warns falsely, is not inlined into every subscriber.
+  // Connects the slot at the back of one of the four signals above, e.g.
+  //   Connect(&Configuration::BackcolorChanged, [](const char* colour) { ... });
+  // Defined and instantiated for each of them in Configuration.cpp only, so the signals' connect
+  // code, on which GCC 12 warns falsely, is not inlined into every subscriber.
+  template <class Signature>
   boost::signals2::connection
-  ConnectBackcolorChanged(const decltype(BackcolorChanged)::slot_type& slot);
-  boost::signals2::connection
-  ConnectThumbnailSizeChanged(const decltype(ThumbnailSizeChanged)::slot_type& slot);
-  boost::signals2::connection
-  ConnectPageNumberingChanged(const decltype(PageNumberingChanged)::slot_type& slot);
-  boost::signals2::connection
-  ConnectShowFullPathChanged(const decltype(ShowFullPathChanged)::slot_type& slot);
-
+  Connect(boost::signals2::signal<Signature> Configuration::*signal,
+          const typename boost::signals2::signal<Signature>::slot_type& slot);
   static Configuration& Instance();
 
   Configuration(const Configuration&) = delete;

@@ -95,8 +95,8 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
   CreateBookmarksDock();
   CreateHomeTab();
   ConnectCommands();
-  showFullPathConnection =
-      Configuration::Instance().ConnectShowFullPathChanged([this](bool) { UpdateStatus(); });
+  showFullPathConnection = Configuration::Instance().Connect(&Configuration::ShowFullPathChanged,
+                                                             [this](bool) { UpdateStatus(); });
   connect(bookmarks, &BookmarkViewContent::ActiveComicRequested, this,
           &ComicDesktop::BookmarkActiveComicRequested, Qt::DirectConnection);
   if (auto* app = qobject_cast<SingleApplication*>(QCoreApplication::instance()))

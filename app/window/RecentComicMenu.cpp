@@ -39,8 +39,8 @@ RecentComicMenu::RecentComicMenu(QWidget* parent) : QMenu(parent) {
   setToolTipsVisible(true);
   recent = PerUserKeys::RecentComics.Read(UserSettings());
   Rebuild();
-  showFullPathConnection =
-      Configuration::Instance().ConnectShowFullPathChanged([this](bool) { Rebuild(); });
+  showFullPathConnection = Configuration::Instance().Connect(&Configuration::ShowFullPathChanged,
+                                                             [this](bool) { Rebuild(); });
 }
 
 RecentComicMenu::~RecentComicMenu() = default;

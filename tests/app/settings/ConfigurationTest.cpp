@@ -33,14 +33,17 @@ class SignalLog {
 public:
   SignalLog() {
     Configuration& c = Configuration::Instance();
-    connections.emplace_back(c.ConnectBackcolorChanged(
-        [this](const char* color) { log.push_back(std::string("Backcolor ") + color); }));
-    connections.emplace_back(c.ConnectThumbnailSizeChanged(
-        [this](int size) { log.push_back("ThumbnailSize " + std::to_string(size)); }));
-    connections.emplace_back(
-        c.ConnectPageNumberingChanged([this] { log.push_back("PageNumbering"); }));
-    connections.emplace_back(c.ConnectShowFullPathChanged(
-        [this](bool show) { log.push_back(show ? "ShowFullPath 1" : "ShowFullPath 0"); }));
+    connections.emplace_back(c.Connect(&Configuration::BackcolorChanged, [this](const char* color) {
+      log.push_back(std::string("Backcolor ") + color);
+    }));
+    connections.emplace_back(c.Connect(&Configuration::ThumbnailSizeChanged, [this](int size) {
+      log.push_back("ThumbnailSize " + std::to_string(size));
+    }));
+    connections.emplace_back(c.Connect(&Configuration::PageNumberingChanged,
+                                       [this] { log.push_back("PageNumbering"); }));
+    connections.emplace_back(c.Connect(&Configuration::ShowFullPathChanged, [this](bool show) {
+      log.push_back(show ? "ShowFullPath 1" : "ShowFullPath 0");
+    }));
   }
   std::vector<std::string> log;
 
@@ -162,7 +165,7 @@ TEST_F(ConfigurationTest, AScopedConnectionEndsWithItsSubscriber) {
   int calls = 0;
   {
     boost::signals2::scoped_connection subscriber =
-        config.ConnectThumbnailSizeChanged([&](int) { ++calls; });
+        config.Connect(&Configuration::ThumbnailSizeChanged, [&](int) { ++calls; });
     config.SetThumbnailSize(100);
   }
   config.SetThumbnailSize(120);

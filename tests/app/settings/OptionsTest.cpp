@@ -38,10 +38,14 @@ struct Notifications {
   Notifications() {
     Configuration& c = Configuration::Instance();
     connections.emplace_back(
-        c.ConnectBackcolorChanged([this](const char* colour) { backcolor.push_back(colour); }));
-    connections.emplace_back(c.ConnectThumbnailSizeChanged([this](int) { ++thumbnailSize; }));
-    connections.emplace_back(c.ConnectPageNumberingChanged([this] { ++pageNumbering; }));
-    connections.emplace_back(c.ConnectShowFullPathChanged([this](bool) { ++showFullPath; }));
+        c.Connect(&Configuration::BackcolorChanged,
+                  [this](const char* colour) { backcolor.push_back(colour); }));
+    connections.emplace_back(
+        c.Connect(&Configuration::ThumbnailSizeChanged, [this](int) { ++thumbnailSize; }));
+    connections.emplace_back(
+        c.Connect(&Configuration::PageNumberingChanged, [this] { ++pageNumbering; }));
+    connections.emplace_back(
+        c.Connect(&Configuration::ShowFullPathChanged, [this](bool) { ++showFullPath; }));
   }
   std::vector<std::string> backcolor;
   int thumbnailSize = 0;
