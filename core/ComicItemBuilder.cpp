@@ -1,37 +1,11 @@
 #include "core/ComicItemBuilder.h"
 
-#include <algorithm>
-#include <system_error>
-
-#include <sched.h>
+#include <utility>
 
 namespace Quorvanta {
 
-namespace {
-
-// The processors this thread may run on (taskset and cgroups included).
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0)
-    return 1;
-  return CPU_COUNT(&set);
-}
-
-} // namespace
-
 ComicItemBuilder::ComicItemBuilder(Maker make) : make(std::move(make)) {
-  const int count = std::clamp(UsableProcessors() - 1, 0, 4);
-  workers.reserve(count);
-  try {
-    for (int i = 0; i < count; ++i)
-      workers.emplace_back(&ComicItemBuilder::Work, this);
-  } catch (const std::system_error&) {
-    // Fewer workers (none: Add builds at once).
-  } catch (...) {
-    Stop(); // an allocation failed: no thread may outlive the object that was not made
-    throw;
-  }
+  workers.Start([this] { Work(); }, [this] { Stop(); });
 }
 
 ComicItemBuilder::~ComicItemBuilder() {
@@ -41,7 +15,7 @@ ComicItemBuilder::~ComicItemBuilder() {
 void ComicItemBuilder::Add(std::vector<Job> jobs) {
   if (jobs.empty())
     return;
-  if (workers.empty()) {
+  if (workers.Empty()) {
     Build(jobs);
     return;
   }
@@ -65,9 +39,7 @@ void ComicItemBuilder::Stop() {
     closed = true;
   }
   ready.notify_all();
-  for (std::thread& worker : workers)
-    worker.join();
-  workers.clear();
+  workers.Join();
 }
 
 void ComicItemBuilder::Work() {

@@ -5,19 +5,19 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "core/ComicLibraryItem.h"
 #include "core/DirectoryEntry.h"
+#include "core/WorkerThreads.h"
 
 namespace Quorvanta {
 
 // Makes library items on worker threads while a scan lists the folders on the calling thread, so
-// that parsing the names hides behind the file system's time. One worker per processor this
-// thread may run on, but one, at most four; none on a single processor, where Add builds at once.
+// that parsing the names hides behind the file system's time. Workers as WorkerThreads says;
+// without any, Add builds at once.
 // Used by one scan at a time, from one thread.
 class ComicItemBuilder {
 public:
@@ -52,7 +52,7 @@ private:
   std::deque<std::vector<Job>> queue;
   bool closed = false;
   std::exception_ptr failure;
-  std::vector<std::thread> workers;
+  WorkerThreads workers;
 };
 
 } // namespace Quorvanta

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "core/ComicItemBuilder.h"
 #include "core/FileException.h"
 #include "core/FileUtilities.h"
+#include "core/FolderLister.h"
 #include "core/TextUtilities.h"
 
 namespace Quorvanta {
@@ -104,7 +106,9 @@ struct ComicLibrary::Scan {
   PreviousScan previous;
   // Every comic's place in its folder's items, in the order found, filled by the builder.
   std::vector<ItemPointer*> found;
-  ComicItemBuilder builder; // last, so it stops before the rest goes
+  // Last, so that their workers stop before the rest goes.
+  ComicItemBuilder builder;
+  FolderLister lister;
 };
 
 void ComicLibrary::Refresh() {
@@ -144,24 +148,39 @@ void ComicLibrary::Clear() noexcept {
 
 void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, Scan& scan) {
   std::vector<DirectoryEntry> entries;
-  ListDirectory(folder.path.c_str(), entries);
+  scan.lister.List(folder.path, entries);
   FolderIdentity self{};
   if (Identify(folder.path, self))
     scan.scanned.insert(self);
 
+  // The subfolders not entered yet are listed ahead while the ones before them are scanned.
+  std::vector<std::optional<FolderIdentity>> identities(entries.size());
+  std::vector<std::string> ahead;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    FolderIdentity identity{};
+    if (entries[index].isFile || !Identify(entries[index].path, identity))
+      continue;
+    identities[index] = identity;
+    if (!scan.scanned.count(identity))
+      ahead.push_back(entries[index].path);
+  }
+  scan.lister.Prefetch(ahead);
+
   // Reserved whole, so the places handed to the builder stay where they are.
   folder.items.reserve(std::count_if(entries.begin(), entries.end(), IsComic));
   std::vector<ComicItemBuilder::Job> jobs;
-  for (DirectoryEntry& entry : entries) {
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    DirectoryEntry& entry = entries[index];
     if (IsComic(entry)) {
       ItemPointer& item = folder.items.emplace_back();
       scan.found.push_back(&item);
       jobs.push_back({&item, std::move(entry)});
     } else if (!entry.isFile) {
       ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
-      FolderIdentity identity{};
-      if (!Identify(entry.path, identity) || scan.scanned.count(identity))
+      if (!identities[index] || scan.scanned.count(*identities[index])) {
+        scan.lister.Drop(entry.path);
         continue; // reached before, through another link or as an ancestor: kept, empty
+      }
       scan.builder.Add(std::move(jobs));
       jobs.clear();
       try {

@@ -23,9 +23,11 @@ namespace Quorvanta {
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
 // subfolder, one SeriesName parse per new or changed comic (a rescan reuses the items of files
 // whose path and time are unchanged, found by one hash lookup each) and the sorts. The names are
-// parsed on worker threads (ComicItemBuilder) while the folders are listed; Refresh returns when
-// all is done. A first scan is about twice a bare walk of the same tree, a rescan about one and
-// a half times. One thread at a time uses a library (the GUI thread).
+// parsed on worker threads (ComicItemBuilder) while the folders are listed, and subfolders are
+// listed ahead on other workers (FolderLister); Refresh returns when all is done. On four
+// processors a first scan is about 1.2 times a bare walk of the same tree and a rescan less
+// than the walk; on two about 1.5 times for both. One thread at a time uses a library (the GUI
+// thread).
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;

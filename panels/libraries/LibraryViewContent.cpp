@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -53,10 +54,14 @@ QByteArray LibraryNameOf(const QTreeWidgetItem* item) {
   return item->data(1, Qt::UserRole).toByteArray();
 }
 
-// Appends `item` as the last top-level item of `tree` and expands it.
+// Appends `item` as the last top-level item of `tree` and expands it. Its children follow in one
+// batch: inserted with their parent, each item would reserve room for column values, which
+// comic items never use.
 void InsertExpanded(QTreeWidget* tree, std::unique_ptr<QTreeWidgetItem> item) {
+  const QList<QTreeWidgetItem*> children = item->takeChildren();
   QTreeWidgetItem* inserted = item.release();
   tree->addTopLevelItem(inserted);
+  inserted->addChildren(children);
   inserted->setExpanded(true);
 }
 
@@ -70,6 +75,8 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
                  QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))},
       searchDelayMs(SearchDelayMs) {
   ui->setupUi(this);
+  fillThreads.setMaxThreadCount(2);
+  fillThreads.setExpiryTimeout(-1);
   searchActive = false;
   setFrameStyle(QFrame::StyledPanel);
   folderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -168,9 +175,9 @@ void LibraryViewContent::LoadLibrary(const std::string& name) {
     if (const Quorvanta::ComicLibrary* library = configuration.GetLibrary(name.c_str())) {
       // Filled before insertion: a tree takes a whole item at once, about four times faster
       // than growing it inside the tree, and a failure leaves no item of the library behind.
-      files = FillFilesTree(*library, name);
-      smartSort = FillSmartSortTree(*library, name);
-      recent = FillRecentTree(*library, name);
+      RunSideBySide({[&] { files = FillFilesTree(*library, name); },
+                     [&] { recent = FillRecentTree(*library, name); },
+                     [&] { smartSort = FillSmartSortTree(*library, name); }});
       loaded = true;
     }
   } catch (const std::exception&) {
@@ -276,6 +283,22 @@ LibraryViewContent::FillRecentTree(const Quorvanta::ComicLibrary& library,
   for (const auto& comic : library.GetItemsByDate())
     CreateComicItem(top.get(), comic, LibraryComicItem::Text::DisplayName);
   return top;
+}
+
+void LibraryViewContent::RunSideBySide(const std::array<std::function<void()>, 3>& work) {
+  std::packaged_task<void()> tasks[2] = {std::packaged_task<void()>(work[0]),
+                                         std::packaged_task<void()>(work[1])};
+  try {
+    for (auto& task : tasks)
+      if (!fillThreads.tryStart([&task] { task(); }))
+        task();
+    work[2]();
+    for (auto& task : tasks)
+      task.get_future().get();
+  } catch (...) {
+    fillThreads.waitForDone(); // the work may use what the caller holds
+    throw;
+  }
 }
 
 void LibraryViewContent::on_cboViewType_currentIndexChanged(int index) {
@@ -516,15 +539,29 @@ void LibraryViewContent::BuildSearchList() {
       std::inplace_merge(comics.begin(), middle, comics.end(),
                          [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
     }
+    // A third made on each fill thread and one here, each part in order.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> parts[3];
+    const std::size_t partSize = (comics.size() + 2) / 3;
+    const auto make = [&](std::size_t part) {
+      return [&, part] {
+        const std::size_t begin = std::min(comics.size(), part * partSize);
+        const std::size_t end = std::min(comics.size(), begin + partSize);
+        parts[part].reserve(end - begin);
+        for (std::size_t index = begin; index < end; ++index)
+          if (QTreeWidgetItem* item =
+                  CreateComicItem(nullptr, comics[index], LibraryComicItem::Text::DisplayName))
+            parts[part].emplace_back(item);
+      };
+    };
+    RunSideBySide({make(1), make(2), make(0)});
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(comics.size()));
-    for (const auto& comic : comics)
-      if (QTreeWidgetItem* item =
-              CreateComicItem(nullptr, comic, LibraryComicItem::Text::DisplayName))
-        items.append(item);
+    for (auto& part : parts)
+      for (auto& item : part)
+        items.append(item.release());
     ui->treeWidgetSearch->addTopLevelItems(items);
   } catch (const std::exception&) {
-    // Background work: the list stays as far as it was built.
+    // Background work: the list stays empty, and the next search builds it again.
   }
   ProcessPendingEvents();
   ui->lblProcessing->setVisible(wasVisible);

@@ -8,10 +8,13 @@
 //
 // Every load rescans the library's folder, synchronously for the caller; a tree rebuild costs a
 // scan of every library plus three small items per comic (LibraryComicItem, which shares the
-// library's item instead of copying its texts). The flat search list is built once while empty and then
-// only filtered. Library items carry their library's name as the stored bytes (column 1 under
-// Qt::UserRole), so names that are not UTF-8 still reach the right library. GUI thread only.
+// library's item instead of copying its texts), the three trees filled side by side. The flat
+// search list is built once while empty and then only filtered. Library items carry their library's
+// name as the stored bytes (column 1 under Qt::UserRole), so names that are not UTF-8 still reach
+// the right library. GUI thread only.
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +25,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "panels/libraries/LibraryComicItem.h"
@@ -116,6 +120,10 @@ private:
   std::unique_ptr<QTreeWidgetItem> FillRecentTree(const Quorvanta::ComicLibrary& library,
                                                   const std::string& name) const;
 
+  // Runs the first two on the fill threads (or here when none is free) and the third here;
+  // returns when all are done, then throwing the failure of one that failed.
+  void RunSideBySide(const std::array<std::function<void()>, 3>& work);
+
   void BuildContextMenus();
   QMenu* MenuFor(QTreeWidgetItem* item) const;
   // Fills the flat search list with every comic of every library in SeriesName order.
@@ -151,4 +159,8 @@ private:
   QIcon folderIcon;
   QIcon comicIcons[3];
   int searchDelayMs;
+  // Fill the Files and Recent trees and two thirds of the search list beside this thread: most
+  // of a fill is memory for the items. The threads stay, so each fill reuses the memory the
+  // items it replaces gave back.
+  QThreadPool fillThreads;
 };
