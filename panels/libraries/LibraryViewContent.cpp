@@ -1,6 +1,7 @@
 #include "panels/libraries/LibraryViewContent.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <future>
 #include <map>
@@ -286,19 +287,43 @@ LibraryViewContent::FillRecentTree(const Quorvanta::ComicLibrary& library,
 }
 
 void LibraryViewContent::RunSideBySide(const std::array<std::function<void()>, 3>& work) {
-  std::packaged_task<void()> tasks[2] = {std::packaged_task<void()>(work[0]),
-                                         std::packaged_task<void()>(work[1])};
+  // Each of the first two runs once, on a fill thread or here, whichever claims it first: a
+  // thread the system failed to make never claims its part, so nothing waits for it. The state
+  // is shared so that a thread that comes late finds its part claimed, not freed.
+  struct Part {
+    std::atomic<bool> claimed{false};
+    std::packaged_task<void()> task;
+  };
+  std::shared_ptr<Part> parts[2] = {std::make_shared<Part>(), std::make_shared<Part>()};
+  std::future<void> done[2];
+  for (int index = 0; index < 2; ++index) {
+    parts[index]->task = std::packaged_task<void()>(work[index]);
+    done[index] = parts[index]->task.get_future();
+    fillThreads.tryStart([part = parts[index]] {
+      if (!part->claimed.exchange(true))
+        part->task();
+    });
+  }
+  // Takes the parts no thread has claimed, running them when `run`, and waits for the others.
+  const auto finish = [&](bool run) {
+    for (int index = 0; index < 2; ++index) {
+      if (!parts[index]->claimed.exchange(true)) {
+        if (!run)
+          continue;
+        parts[index]->task();
+      }
+      done[index].wait();
+    }
+  };
   try {
-    for (auto& task : tasks)
-      if (!fillThreads.tryStart([&task] { task(); }))
-        task();
     work[2]();
-    for (auto& task : tasks)
-      task.get_future().get();
   } catch (...) {
-    fillThreads.waitForDone(); // the work may use what the caller holds
+    finish(false); // the parts under way use what the caller holds
     throw;
   }
+  finish(true);
+  for (std::future<void>& part : done)
+    part.get();
 }
 
 void LibraryViewContent::on_cboViewType_currentIndexChanged(int index) {

@@ -120,8 +120,8 @@ private:
   std::unique_ptr<QTreeWidgetItem> FillRecentTree(const Quorvanta::ComicLibrary& library,
                                                   const std::string& name) const;
 
-  // Runs the first two on the fill threads (or here when none is free) and the third here;
-  // returns when all are done, then throwing the failure of one that failed.
+  // Runs the first two on the fill threads (or here when none is free or a thread does not come)
+  // and the third here; returns when all are done, then throwing the failure of one that failed.
   void RunSideBySide(const std::array<std::function<void()>, 3>& work);
 
   void BuildContextMenus();
