@@ -5,7 +5,10 @@ target_compile_options(quorvanta_options INTERFACE -Wall -Wextra -Wpedantic)
 if(QUORVANTA_SANITIZE)
   target_compile_options(quorvanta_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(quorvanta_options INTERFACE -fsanitize=address,undefined)
+  # Linked at a fixed address, a sanitized executable starts without its hundreds of thousands of
+  # load-time relocations (a fifth of the page faults of a start): the test suite starts about
+  # 140 of them.
+  target_link_options(quorvanta_options INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
 
 # Fails the configure step when the core library links any toolkit module,

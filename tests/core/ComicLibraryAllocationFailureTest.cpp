@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -48,7 +50,29 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 namespace {
 
+// Runs the test on at most two processors, so that each scan starts one worker per queue: the
+// failures inside and around the workers all come, at a quarter of the threads of eight.
+class TwoProcessors {
+public:
+  TwoProcessors() {
+    sched_getaffinity(0, sizeof before, &before);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+      if (CPU_ISSET(cpu, &before)) {
+        CPU_SET(cpu, &two);
+        ++kept;
+      }
+    sched_setaffinity(0, sizeof two, &two);
+  }
+  ~TwoProcessors() { sched_setaffinity(0, sizeof before, &before); }
+
+private:
+  cpu_set_t before;
+};
+
 TEST(ComicLibraryAllocationFailureTest, EveryFailedAllocationLeavesAnEmptyLibrary) {
+  const TwoProcessors processors;
   QuorvantaTest::TempDir dir;
   for (const char* file : {"a/Batman 001.cbz", "a/b/Saga 002.cbr", "Spawn 003.jpg"}) {
     const std::filesystem::path path = std::filesystem::path(dir.Path()) / file;

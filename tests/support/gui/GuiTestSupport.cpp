@@ -9,7 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
-#include <QThread>
+#include <QTimer>
 
 #include "app/common/RichTextLimits.h"
 
@@ -95,11 +95,14 @@ QStringList RichTextAtTheLimits() {
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
+  // Wakes the loop for what no event of this process announces, such as a file or the lock of
+  // another process; everything else is checked after the event that may have changed it.
+  QTimer tick;
+  tick.start(5);
   while (!condition()) {
     if (deadline.hasExpired())
       return condition();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

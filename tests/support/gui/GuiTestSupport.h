@@ -41,6 +41,7 @@ struct PageMove {
 };
 
 // Processes events until `condition` holds or `timeoutMs` passed; returns the last result. The
+// condition is checked after each event and at least every 5 ms, sleeping in between. The
 // time-out only ends a wait for an event that never comes: it is long enough for a busy machine,
 // and a wait that must not fail before an event never passes a shorter one.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
