@@ -116,8 +116,8 @@ TEST(ComicFileTest, ReadComicInformationParsesOnlyANonEmptyEntry) {
 
 // A ComicInfo document padded to `size` bytes with spaces inside its root element.
 std::string ComicInfoOfSize(std::int64_t size) {
-  const std::string head = "<ComicInfo><Title>Dawn</Title>", tail = "</ComicInfo>";
-  return head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+  return QuorvantaTest::PaddedDocument(static_cast<std::size_t>(size),
+                                       "<ComicInfo><Title>Dawn</Title>", "</ComicInfo>");
 }
 
 TEST(ComicFileTest, ComicInformationOverSixteenMebibytesIsRefusedByEitherContainer) {

@@ -27,6 +27,7 @@
 #include "app/settings/Configuration.h"
 #include "core/ComicFile.h"
 #include "panels/info/ComicInfoViewer.h"
+#include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
@@ -245,10 +246,9 @@ TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsTheFieldsShownB
 
 TEST_F(ComicInfoViewerTest, ComicInformationOverSixteenMebibytesIsAFailedRead) {
   for (const std::int64_t size : {Quorvanta::MaxComicInfoSize, Quorvanta::MaxComicInfoSize + 1}) {
-    const std::string head = "<ComicInfo><Title>Dawn</Title><Notes>";
-    const std::string tail = "</Notes></ComicInfo>";
     const std::string document =
-        head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+        QuorvantaTest::PaddedDocument(static_cast<std::size_t>(size),
+                                      "<ComicInfo><Title>Dawn</Title><Notes>", "</Notes></ComicInfo>");
     const QString path = Path(QStringLiteral("big.cbz"));
     QuorvantaTest::BuildZip(
         path.toStdString(),

@@ -42,20 +42,20 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-// A block: HEAD_CRC (low 16 bits of the CRC-32 of what follows it), HEAD_TYPE, HEAD_FLAGS,
-// HEAD_SIZE, then the type's own fields.
-std::string Block(std::uint8_t type, std::uint16_t flags, const std::string& fields) {
+// Appends a block: HEAD_CRC (low 16 bits of the CRC-32 of what follows it), HEAD_TYPE,
+// HEAD_FLAGS, HEAD_SIZE, then the type's own fields.
+void PutBlock(std::string& out, std::uint8_t type, std::uint16_t flags, const std::string& fields) {
   std::string header;
   Put(header, type, 1);
   Put(header, flags, 2);
   Put(header, 2 + 1 + 2 + 2 + fields.size(), 2);
   header += fields;
-  std::string block;
-  Put(block, Crc(header) & 0xffff, 2);
-  return block + header;
+  Put(out, Crc(header) & 0xffff, 2);
+  out += header;
 }
 
-std::string FileBlock(const Rar4Entry& entry) {
+// Appends a file's block and its bytes, which are copied once.
+void PutFileBlock(std::string& out, const Rar4Entry& entry) {
   std::uint16_t flags = longBlock;
   flags |= entry.encrypted ? encryptedFlag : 0;
   flags |= entry.folder ? folderFlag : 0;
@@ -71,17 +71,25 @@ std::string FileBlock(const Rar4Entry& entry) {
   Put(fields, entry.name.size(), 2);
   Put(fields, entry.folder ? attributeFolder : attributeArchive, 4);
   fields += entry.name;
-  return Block(fileHeader, flags, fields) + entry.bytes;
+  PutBlock(out, fileHeader, flags, fields);
+  out += entry.bytes;
 }
 
 } // namespace
 
 std::string Rar4Bytes(const std::vector<Rar4Entry>& entries) {
-  std::string out(marker);
-  out += Block(mainHeader, 0, std::string(6, '\0')); // RESERVED1, RESERVED2
+  constexpr std::size_t blockRoom = 64; // a header's fixed fields, and then some
+  std::size_t size = marker.size() + 2 * blockRoom;
   for (const Rar4Entry& entry : entries)
-    out += FileBlock(entry);
-  return out + Block(endHeader, endWithoutSize, "");
+    size += blockRoom + entry.name.size() + entry.bytes.size();
+  std::string out;
+  out.reserve(size);
+  out += marker;
+  PutBlock(out, mainHeader, 0, std::string(6, '\0')); // RESERVED1, RESERVED2
+  for (const Rar4Entry& entry : entries)
+    PutFileBlock(out, entry);
+  PutBlock(out, endHeader, endWithoutSize, "");
+  return out;
 }
 
 void BuildRar4(const std::string& path, const std::vector<Rar4Entry>& entries) {

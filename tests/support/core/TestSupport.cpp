@@ -56,6 +56,15 @@ std::string ReadEntryText(const Quorvanta::ComicFile& comic, const std::string& 
   return std::string(out.Data(), out.Size());
 }
 
+std::string PaddedDocument(std::size_t size, std::string_view head, std::string_view tail) {
+  std::string document;
+  document.reserve(size);
+  document += head;
+  document.append(size - head.size() - tail.size(), ' ');
+  document += tail;
+  return document;
+}
+
 std::string Joined(const std::list<std::string>& names) {
   std::string text;
   for (const std::string& name : names)

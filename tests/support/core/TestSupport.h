@@ -38,6 +38,9 @@ std::string ReadFile(const std::string& path);
 
 // The bytes of the entry `name` of `comic`, read through ReadEntry.
 std::string ReadEntryText(const Quorvanta::ComicFile& comic, const std::string& name);
+// `head`, spaces and `tail`, `size` bytes in all, made in one allocation (for documents of many
+// mebibytes).
+std::string PaddedDocument(std::size_t size, std::string_view head, std::string_view tail);
 // The names joined with "|", for one-line comparisons.
 std::string Joined(const std::list<std::string>& names);
 // What `call` gives: its result, or the message of the FileException it throws, followed by

@@ -23,9 +23,8 @@ void Check(bool ok, const std::string& what) {
 
 void AddEntry(void* zip, const ZipEntry& entry) {
   const bool deflated = entry.method == ZipMethod::Deflated;
-  const std::string data = entry.rawData ? *entry.rawData
-                           : deflated    ? DeflateRaw(entry.bytes)
-                                         : entry.bytes;
+  const std::string deflatedBytes = deflated && !entry.rawData ? DeflateRaw(entry.bytes) : "";
+  const std::string& data = entry.rawData ? *entry.rawData : deflated ? deflatedBytes : entry.bytes;
   const std::uint64_t size = entry.declaredSize.value_or(entry.bytes.size());
   const int zip64 = size >= 0xffffffffu || data.size() >= 0xffffffffu;
   Check(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
@@ -54,13 +53,19 @@ std::string DeflateRaw(std::string_view bytes) {
   Check(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
                      Z_DEFAULT_STRATEGY) == Z_OK,
         "deflateInit2");
-  std::string out(deflateBound(&stream, bytes.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
+  // Grown as the stream comes: a bound for the whole input would touch as many bytes again.
+  std::string out;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    const std::size_t done = out.size();
+    out.resize(done + 64 * 1024);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+    stream.avail_out = 64 * 1024;
+    result = deflate(&stream, Z_FINISH);
+    out.resize(out.size() - stream.avail_out);
+  }
   deflateEnd(&stream);
   Check(result == Z_STREAM_END, "deflate");
   return out;
