@@ -19,9 +19,9 @@ ComicImageReader::ComicImageReader(const char* comicPath, const char* entryName,
                                    int maxHeight)
     : comicPath(comicPath), entryName(entryName != nullptr ? entryName : ""), maxWidth(maxWidth),
       maxHeight(maxHeight) {
-  // Both are delivered to this object's thread (the GUI thread) in this order.
+  // Delivered to this object's thread (the GUI thread), which also posts the deletion: no pass
+  // of the event loop lies between the result and the reader's end.
   connect(this, &QThread::finished, this, &ComicImageReader::Deliver);
-  connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 ComicImageReader::~ComicImageReader() {
@@ -79,6 +79,7 @@ void ComicImageReader::Deliver() {
   static const QMetaMethod signal = QMetaMethod::fromSignal(&ComicImageReader::ReadComplete);
   QImage* result = image;
   image = nullptr;
+  deleteLater();
   if (!isSignalConnected(signal)) {
     delete result;
     return;
