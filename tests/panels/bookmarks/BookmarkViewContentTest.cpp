@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QBrush>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -27,8 +28,8 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
               Mark(2, "/c/Alpha 010.cbz", 10, "", "", -15552000), // 1969-07-05 UTC
               Mark(3, "/c/<img src=x>Mid & Co.cbz", 1)});
   NewPanel();
-  QTableWidget* table = Table();
-  ASSERT_EQ(table->rowCount(), 3);
+  QTableView* table = Table();
+  ASSERT_EQ(RowCount(), 3);
   EXPECT_EQ(Column(ComicColumn),
             (QStringList{QStringLiteral("<img src=x>Mid & Co"), QStringLiteral("Alpha #10"),
                          QStringLiteral("Zeta #9")}));
@@ -41,30 +42,32 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
   EXPECT_EQ(Cell(zeta, NotesColumn), QStringLiteral("one"));
 
   QStringList titles;
-  for (int column = 0; column < table->columnCount(); ++column)
-    titles << table->horizontalHeaderItem(column)->text();
+  for (int column = 0; column < table->model()->columnCount(); ++column)
+    titles << table->model()->headerData(column, Qt::Horizontal).toString();
   EXPECT_EQ(titles, (QStringList{"ID", "Comic", "Page", "Marked", "Description", "Notes"}));
   EXPECT_TRUE(table->isColumnHidden(IdColumn));
   const int widths[] = {350, 100, 150, 250, 350};
   for (int column = ComicColumn; column <= NotesColumn; ++column)
     EXPECT_EQ(table->columnWidth(column), widths[column - 1]) << column;
   for (int column = IdColumn; column <= NotesColumn; ++column) {
-    const QTableWidgetItem* cell = table->item(zeta, column);
-    EXPECT_EQ(bool(cell->flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
+    const QModelIndex cell = Index(zeta, column);
+    EXPECT_EQ(bool(cell.flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
     const bool shaded = column >= ComicColumn && column <= MarkedColumn;
-    EXPECT_EQ(cell->data(Qt::BackgroundRole).isValid(), shaded) << column;
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).isValid(), shaded) << column;
     if (shaded) {
-      EXPECT_EQ(cell->background().color(), QColor(0, 255, 0, 20)) << column;
+      EXPECT_EQ(qvariant_cast<QBrush>(cell.data(Qt::BackgroundRole)).color(), QColor(0, 255, 0, 20))
+          << column;
     }
     const bool centred = column == PageColumn || column == MarkedColumn;
-    EXPECT_EQ(cell->textAlignment(), centred ? int(Qt::AlignCenter) : 0) << column;
+    EXPECT_EQ(cell.data(Qt::TextAlignmentRole).toInt(), centred ? int(Qt::AlignCenter) : 0)
+        << column;
   }
   EXPECT_FALSE(Dirty());
   for (const char* name : {"toolButtonOpen", "toolButtonUpdate"})
     EXPECT_FALSE(Button(name)->isEnabled()) << name;
 
   // Pages sort as text.
-  table->sortItems(PageColumn, Qt::AscendingOrder);
+  table->sortByColumn(PageColumn, Qt::AscendingOrder);
   EXPECT_EQ(Column(PageColumn), (QStringList{"1", "10", "9"}));
 }
 
@@ -87,7 +90,7 @@ TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
     EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("No comic")) << c.name;
     EXPECT_EQ(watcher.Dialogs()[0].text, refused) << c.name;
     EXPECT_EQ(watcher.Dialogs()[0].icon, QMessageBox::Warning) << c.name;
-    EXPECT_EQ(Table()->rowCount(), 0) << c.name;
+    EXPECT_EQ(RowCount(), 0) << c.name;
     EXPECT_TRUE(Store().GetAll().empty()) << c.name;
     EXPECT_FALSE(Dirty()) << c.name;
   }
@@ -99,15 +102,15 @@ TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
   for (int add = 0; add < 2; ++add) {
     Click("toolButtonAdd");
     // The new row alone is selected.
-    ASSERT_EQ(Table()->selectedItems().size(), 1);
-    selectedIds << Cell(Table()->selectedItems()[0]->row(), IdColumn);
+    ASSERT_EQ(Table()->selectionModel()->selectedIndexes().size(), 1);
+    selectedIds << Cell(Table()->selectionModel()->selectedIndexes()[0].row(), IdColumn);
   }
   EXPECT_TRUE(watcher.Dialogs().empty());
-  ASSERT_EQ(Table()->rowCount(), 2);
+  ASSERT_EQ(RowCount(), 2);
   EXPECT_NE(selectedIds[0], selectedIds[1]);
   EXPECT_TRUE(Column(IdColumn).contains(selectedIds[0]));
-  const int row = Table()->selectedItems()[0]->row();
-  EXPECT_EQ(Table()->selectedItems()[0]->column(), ComicColumn);
+  const int row = Table()->selectionModel()->selectedIndexes()[0].row();
+  EXPECT_EQ(Table()->selectionModel()->selectedIndexes()[0].column(), ComicColumn);
   EXPECT_EQ(Cell(row, ComicColumn), QStringLiteral("Reading #4"));
   EXPECT_EQ(Cell(row, PageColumn), QStringLiteral("3"));
   EXPECT_EQ(Cell(row, MarkedColumn), Today());
@@ -133,18 +136,18 @@ TEST_F(BookmarkViewContentTest, UpdateMovesTheSelectedBookmarkAndKeepsTypedTexts
   EXPECT_TRUE(watcher.Dialogs().empty());
   EXPECT_FALSE(Dirty());
 
-  Table()->item(RowOf(1), DescriptionColumn)->setText(QStringLiteral("typed text"));
+  SetCell(RowOf(1), DescriptionColumn, QStringLiteral("typed text"));
   SelectMarks({1});
   Click("toolButtonUpdate");
   EXPECT_TRUE(watcher.Dialogs().empty());
-  ASSERT_EQ(Table()->rowCount(), 2);
+  ASSERT_EQ(RowCount(), 2);
   const int row = RowOf(1);
   EXPECT_EQ(Cell(row, ComicColumn), QStringLiteral("Other #2"));
   EXPECT_EQ(Cell(row, PageColumn), QStringLiteral("7"));
   EXPECT_EQ(Cell(row, MarkedColumn), Today());
   EXPECT_EQ(Cell(row, DescriptionColumn), QStringLiteral("typed text"));
   EXPECT_EQ(Cell(row, NotesColumn), QStringLiteral("stored note"));
-  EXPECT_EQ(Table()->currentRow(), row);
+  EXPECT_EQ(Table()->currentIndex().row(), row);
   // The store holds the saved texts until Save writes the typed ones.
   const Quorvanta::Bookmark* moved = Stored(1);
   ASSERT_NE(moved, nullptr);
@@ -178,15 +181,14 @@ TEST_F(BookmarkViewContentTest, RemoveAsksAndRemovesExactlyTheSelectedRows) {
   for (const Case& c : cases) {
     SelectMarks({1, 3, 4});
     // A whole row selected counts once.
-    Table()->selectionModel()->select(Table()->model()->index(RowOf(3), NotesColumn),
-                                      QItemSelectionModel::Select);
+    Table()->selectionModel()->select(Index(RowOf(3), NotesColumn), QItemSelectionModel::Select);
     ModalDialogWatcher watcher({c.answer});
     Click("toolButtonRemove");
     ASSERT_EQ(watcher.Dialogs().size(), 1u);
     EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Confirm removal"));
     EXPECT_EQ(watcher.Dialogs()[0].text,
               QStringLiteral("Are you sure you want to remove 3 bookmark(s)?"));
-    EXPECT_EQ(Table()->rowCount(), c.rowsLeft);
+    EXPECT_EQ(RowCount(), c.rowsLeft);
     EXPECT_EQ(Store().GetAll().size(), size_t(c.rowsLeft));
     EXPECT_EQ(Dirty(), c.answer == QMessageBox::Yes);
   }
@@ -201,7 +203,7 @@ TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
       {Mark(1, "/c/A 001.cbz", 1), Mark(2, comic.toStdString(), 6), Mark(3, "/c/C 001.cbz", 1)});
   NewPanel();
   const auto click = [this](int row) {
-    const QRect cell = Table()->visualItemRect(Table()->item(row, ComicColumn));
+    const QRect cell = Table()->visualRect(Index(row, ComicColumn));
     Q_EMIT Table()->customContextMenuRequested(cell.center());
   };
   ModalDialogWatcher watcher({QMessageBox::No});
@@ -229,7 +231,7 @@ TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
 
   // Below the last row: no menu.
   watcher.Clear();
-  const QRect last = Table()->visualItemRect(Table()->item(Table()->rowCount() - 1, ComicColumn));
+  const QRect last = Table()->visualRect(Index(RowCount() - 1, ComicColumn));
   Q_EMIT Table()->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 10));
   EXPECT_TRUE(watcher.Menus().empty());
 }
@@ -247,14 +249,12 @@ TEST_F(BookmarkViewContentTest, ButtonsFollowTheDirtyFlagAndTheSelection) {
   for (const Selection& selection : selections) {
     Table()->clearSelection();
     for (int row : selection.rows)
-      Table()->selectionModel()->select(Table()->model()->index(row, ComicColumn),
-                                        QItemSelectionModel::Select);
+      Table()->selectionModel()->select(Index(row, ComicColumn), QItemSelectionModel::Select);
     EXPECT_EQ(Button("toolButtonOpen")->isEnabled(), selection.enabled);
     EXPECT_EQ(Button("toolButtonUpdate")->isEnabled(), selection.enabled);
   }
   // Cells other than the Comic cell do not make a row selected.
-  Table()->selectionModel()->select(Table()->model()->index(0, NotesColumn),
-                                    QItemSelectionModel::ClearAndSelect);
+  Table()->selectionModel()->select(Index(0, NotesColumn), QItemSelectionModel::ClearAndSelect);
   EXPECT_FALSE(Button("toolButtonOpen")->isEnabled());
 
   ModalDialogWatcher watcher({QMessageBox::Yes});
@@ -263,7 +263,7 @@ TEST_F(BookmarkViewContentTest, ButtonsFollowTheDirtyFlagAndTheSelection) {
     std::function<void()> run;
     bool dirty;
   } steps[] = {
-      {"typing into the top row", [&] { Table()->item(0, NotesColumn)->setText("x"); }, true},
+      {"typing into the top row", [&] { SetCell(0, NotesColumn, "x"); }, true},
       {"save", [&] { Click("toolButtonSave"); }, false},
       {"add", [&] { Click("toolButtonAdd"); }, true},
       {"revert", [&] { Click("toolButtonRevert"); }, false},
@@ -295,7 +295,7 @@ TEST_F(BookmarkViewContentTest, ColumnLayoutSurvivesHidingAndShowing) {
   QHeaderView* header = Table()->horizontalHeader();
   header->resizeSection(NotesColumn, 123);
   header->moveSection(header->visualIndex(NotesColumn), 1);
-  Table()->sortItems(PageColumn, Qt::DescendingOrder);
+  Table()->sortByColumn(PageColumn, Qt::DescendingOrder);
   Table()->setColumnHidden(IdColumn, false); // a stored layout that shows the identifiers
   panel->hide();
 
@@ -314,12 +314,12 @@ TEST_F(BookmarkViewContentTest, RowsInSightFollowTheirWrappedText) {
   NewPanel();
   QApplication::processEvents(); // the pass after showing
   const int single = Table()->rowHeight(1);
-  Table()->item(0, NotesColumn)->setText(QString(40, QLatin1Char(' ')).replace(" ", "word "));
+  SetCell(0, NotesColumn, QString(40, QLatin1Char(' ')).replace(" ", "word "));
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > single; }));
   const int wrapped = Table()->rowHeight(0);
   Table()->setColumnWidth(NotesColumn, 120);
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > wrapped; }));
-  Table()->item(0, NotesColumn)->setText(QStringLiteral("short"));
+  SetCell(0, NotesColumn, QStringLiteral("short"));
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) == single; }));
 }
 
@@ -334,7 +334,7 @@ protected:
   }
   // Types into the description editor of bookmark `nn` without leaving it.
   void TypeWithoutEnter(int nn, const QString& text) {
-    Table()->editItem(Table()->item(RowOf(nn), DescriptionColumn));
+    Table()->edit(Index(RowOf(nn), DescriptionColumn));
     auto* editor = qobject_cast<QLineEdit*>(EditorOf(nn, DescriptionColumn));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -357,7 +357,7 @@ TEST_F(TypedTextTest, TheCloseQuestionIsAskedForTextStillInItsEditor) {
 }
 
 TEST_F(TypedTextTest, SaveWritesTextStillInItsEditorBesidesThePendingChange) {
-  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  SetCell(RowOf(2), NotesColumn, QStringLiteral("pending"));
   ASSERT_TRUE(Dirty());
   TypeWithoutEnter(1, QStringLiteral("typed"));
   Click("toolButtonSave");
@@ -378,7 +378,7 @@ TEST_F(TypedTextTest, EveryOtherCommandThatReadsTheTableTakesTheTypedTextFirst) 
                {"toolButtonExport", "Save bookmarks"},
                {"toolButtonImport", "Append bookmarks"},
                {"toolButtonUpdate", "No comic"}};
-  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  SetCell(RowOf(2), NotesColumn, QStringLiteral("pending"));
   SelectMarks({1}); // for Update
   for (const Case& c : cases) {
     TypeWithoutEnter(1, QString::fromLatin1(c.button));
@@ -400,7 +400,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   WriteStore({Mark(1, "/c/A 001.cbz", 1, huge.c_str(), huge.c_str()), Mark(2, "/c/B 001.cbz", 1)});
   NewPanel();
   QApplication::processEvents();
-  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("typed"));
+  SetCell(RowOf(2), NotesColumn, QStringLiteral("typed"));
   QApplication::processEvents();
   panel->repaint();
   EXPECT_EQ(Cell(RowOf(2), NotesColumn), QStringLiteral("typed"));
@@ -408,7 +408,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   // Its editor holds only the start, which is all it lays out; leaving it unchanged writes
   // nothing, and an edit of the start keeps the rest.
   const auto edit = [&](int column) {
-    Table()->editItem(Table()->item(RowOf(1), column));
+    Table()->edit(Index(RowOf(1), column));
     auto* editor = qobject_cast<QLineEdit*>(EditorOf(1, column));
     EXPECT_NE(editor, nullptr);
     return editor;
@@ -416,7 +416,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   QLineEdit* editor = edit(NotesColumn);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text(), FromStdString(huge).left(BoundedTextDelegate::MaxShownCharacters));
-  Table()->setCurrentCell(RowOf(2), ComicColumn);
+  Table()->setCurrentIndex(Index(RowOf(2), ComicColumn));
   QApplication::processEvents();
   EXPECT_EQ(Cell(RowOf(1), NotesColumn).size(), qsizetype(huge.size()));
   Click("toolButtonSave");
