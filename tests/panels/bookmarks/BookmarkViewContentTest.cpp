@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include "panels/bookmarks/BoundedTextDelegate.h"
@@ -69,6 +70,120 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
   // Pages sort as text.
   table->sortByColumn(PageColumn, Qt::AscendingOrder);
   EXPECT_EQ(Column(PageColumn), (QStringList{"1", "10", "9"}));
+}
+
+// Header clicks sort the rows as the table of text cells that the panel once held sorts them: by
+// their texts, stably from the order the rows stand in. A typed text moves with its row, a typed
+// cell of the sort column takes its place as that table's did, and added and moved bookmarks
+// land where that table put them. The reference is such a table, given the same steps.
+TEST_F(BookmarkViewContentTest, RowsSortAsATableOfTextCellsWithEqualKeysInPlace) {
+  // Three names, four pages that sort as text, three descriptions, two notes and two dates, over
+  // more rows than a sort handles by insertion: every sort meets many equal keys.
+  constexpr int marks = 40;
+  const char* const paths[] = {"/c/Beta 001.cbz", "/c/Alpha 001.cbz", "/c/alpha 001.cbz"};
+  const int pages[] = {10, 9, 2, 1};
+  const char* const texts[] = {"same", "other", ""};
+  std::vector<Quorvanta::Bookmark> bookmarks;
+  for (int nn = 1; nn <= marks; ++nn)
+    bookmarks.push_back(Mark(nn, paths[nn % 3], pages[nn % 4], texts[nn % 5 % 3], nn % 2 ? "n" : "",
+                             nn % 7 ? 1600000000 : 1500000000));
+  WriteStore(bookmarks);
+  NewPanel();
+  QTableWidget reference(0, NotesColumn + 1);
+  const auto referenceRow = [&](const QString& id) {
+    for (int row = 0; row < reference.rowCount(); ++row)
+      if (reference.item(row, IdColumn)->text() == id)
+        return row;
+    return -1;
+  };
+  // Appends the texts of the panel's row of `id` and sorts, as the panel's table added a row.
+  const auto append = [&](const QString& id) {
+    reference.setSortingEnabled(false);
+    const int row = reference.rowCount();
+    reference.insertRow(row);
+    for (int column = IdColumn; column <= NotesColumn; ++column)
+      reference.setItem(row, column, new QTableWidgetItem(Cell(RowOf(id), column)));
+    reference.setSortingEnabled(true);
+  };
+  reference.sortItems(ComicColumn, Qt::AscendingOrder);
+  for (int nn = 1; nn <= marks; ++nn) // the store's order
+    append(IdOf(nn));
+  QHeaderView* header = Table()->horizontalHeader();
+  const auto click = [&](int column) {
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    reference.sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
+  };
+  const auto type = [&](int nn, int column, const QString& text) {
+    SetCell(RowOf(nn), column, text);
+    reference.item(referenceRow(IdOf(nn)), column)->setText(text);
+  };
+  readingComic = QStringLiteral("/c/Beta 001.cbz");
+  readingPage = 9;
+  const auto shownId = [&] { return Cell(Table()->currentIndex().row(), IdColumn); };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  } steps[] = {
+      {"page, ascending", [&] { click(PageColumn); }},
+      {"page, descending", [&] { click(PageColumn); }},
+      {"marked", [&] { click(MarkedColumn); }},
+      {"description", [&] { click(DescriptionColumn); }},
+      {"typed equal to the row above: stays", [&] { type(28, DescriptionColumn, "other"); }},
+      {"typed equal to rows above: goes before them", [&] { type(5, DescriptionColumn, "other"); }},
+      {"typed equal to rows below: goes before them", [&] { type(4, DescriptionColumn, "same"); }},
+      {"typed before every row: goes to the top", [&] { type(1, DescriptionColumn, ""); }},
+      {"typed into another column", [&] { type(5, NotesColumn, "typed"); }},
+      {"description, descending", [&] { click(DescriptionColumn); }},
+      {"comic", [&] { click(ComicColumn); }},
+      {"added",
+       [&] {
+         Click("toolButtonAdd");
+         append(shownId());
+       }},
+      {"moved",
+       [&] {
+         SelectMarks({3});
+         Click("toolButtonUpdate");
+         reference.removeRow(referenceRow(IdOf(3)));
+         append(IdOf(3));
+       }},
+      {"page again", [&] { click(PageColumn); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    ASSERT_EQ(RowCount(), reference.rowCount()) << step.name;
+    for (int column = IdColumn; column <= NotesColumn; ++column) {
+      QStringList expected;
+      for (int row = 0; row < reference.rowCount(); ++row)
+        expected << reference.item(row, column)->text();
+      EXPECT_EQ(Column(column), expected) << step.name << ", column " << column;
+    }
+  }
+  // The typed texts stay out of the store.
+  EXPECT_STREQ(Stored(1)->GetDescription(), "other");
+  EXPECT_STREQ(Stored(5)->GetNotes(), "n");
+  EXPECT_TRUE(Dirty());
+}
+
+// The selection and an open editor stay on their bookmark when the rows are sorted again.
+TEST_F(BookmarkViewContentTest, SelectionAndEditorFollowTheirRowThroughSorts) {
+  WriteStore({Mark(1, "/c/C 001.cbz", 1), Mark(2, "/c/A 001.cbz", 3), Mark(3, "/c/B 001.cbz", 2)});
+  NewPanel();
+  SelectMarks({3});
+  Table()->edit(Index(RowOf(1), NotesColumn));
+  ASSERT_NE(EditorOf(1, NotesColumn), nullptr);
+  for (const auto& [column, order] :
+       {std::pair(PageColumn, Qt::DescendingOrder), std::pair(ComicColumn, Qt::DescendingOrder),
+        std::pair(PageColumn, Qt::AscendingOrder)}) {
+    Table()->sortByColumn(column, order);
+    const QModelIndexList selected = Table()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1) << column;
+    EXPECT_EQ(selected[0].row(), RowOf(3)) << column;
+    EXPECT_NE(EditorOf(1, NotesColumn), nullptr) << column;
+  }
+  EXPECT_EQ(Column(PageColumn), (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
