@@ -4,14 +4,15 @@
 // page, date marked, description, notes), answered from the bookmarks themselves. A row makes the
 // texts of its comic name, date, description and notes when they are first asked for and keeps
 // them; description and notes typed into the table live here until the panel writes them to the
-// store. Cells compare and sort as their texts, as the table always has: sort() is a stable sort of
-// the rows as they stand, and a sorted cell that changes takes its place again (a row equal to the
-// one above it stays where it is).
+// store. Cells compare and sort as their texts: sort() is a stable sort of the rows as they stand,
+// and a sorted cell that changes takes its place again (a row equal to the one above it stays
+// where it is).
 //
 // The model shares the bookmarks it shows with the collection it was last given (a copy of a
 // collection shares its bookmark objects), so they live until the next Reset or Refresh whatever
 // happens to the store meanwhile. Reset costs a copy of the collection's index and one sort;
-// Refresh also one look-up per row. GUI thread only.
+// Refresh also one look-up per row. A sort makes the sort column's texts of every row (for the
+// dates, one local-time conversion each, the costliest). GUI thread only.
 
 #include <map>
 #include <optional>
