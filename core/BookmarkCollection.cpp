@@ -57,14 +57,15 @@ std::string Document(const std::vector<Bookmark*>& bookmarks) {
   return writer.text;
 }
 
-// The values of one Bookmark element, before the entry is checked.
+// The values of one Bookmark element, before the entry is checked. The texts point into the
+// document and live as long as it does.
 struct Entry {
   boost::uuids::uuid identifier{}; // nil
-  std::string path;
+  const char* path = "";
   int page = -1;
   long long created = 0;
-  std::string description;
-  std::string notes;
+  const char* description = "";
+  const char* notes = "";
 
   // Reads the child elements; the last of a repeated name wins. An identifier that does not
   // parse counts as absent.
@@ -88,7 +89,7 @@ struct Entry {
   }
 
   bool IsValid() const {
-    return !identifier.is_nil() && !path.empty() && page >= 1 && created != 0;
+    return !identifier.is_nil() && *path != '\0' && page >= 1 && created != 0;
   }
 
   static boost::uuids::uuid ParseIdentifier(const char* text) {
@@ -110,7 +111,9 @@ pugi::xml_parse_result LoadFile(pugi::xml_document& document, const char* path) 
     notFound.offset = 0;
     return notFound;
   }
-  return document.load_buffer(content.data(), content.size());
+  // Element texts are kept in their elements, not in nodes of their own: half the nodes.
+  return document.load_buffer(content.data(), content.size(),
+                              pugi::parse_default | pugi::parse_embed_pcdata);
 }
 
 } // namespace
@@ -157,8 +160,8 @@ void BookmarkCollection::Load(const char* path) {
   for (const pugi::xml_node element : root.children("Bookmark")) {
     const Entry entry(element);
     if (entry.IsValid())
-      Set(Bookmark(entry.identifier, entry.path.c_str(), entry.page, entry.created,
-                   entry.description.c_str(), entry.notes.c_str()));
+      bookmarks[entry.identifier] = boost::make_shared<Bookmark>(
+          entry.identifier, entry.path, entry.page, entry.created, entry.description, entry.notes);
   }
 }
 

@@ -113,6 +113,11 @@ bool ReadWholeFile(const char* path, std::string& out) {
   const std::unique_ptr<FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
   if (!file)
     return false;
+  // One buffer of the file's size, so that a large file is not copied and touched again as
+  // the text grows.
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) == 0 && info.st_size > 0)
+    out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(info.st_size, MaxEntrySize)));
   char chunk[65536];
   for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
     out.append(chunk, read);

@@ -26,7 +26,7 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "app/common/GuiUtilities.h"
@@ -86,10 +86,14 @@ double LoadFloor(const std::string& path = storePath) {
   return Milliseconds(start);
 }
 
+QAbstractItemModel* TableModel(const BookmarkViewContent& panel) {
+  return panel.findChild<QTableView*>(QStringLiteral("tableViewMarks"))->model();
+}
+
 double EditCell(BookmarkViewContent& panel, int edit) {
-  auto* table = panel.findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
+  QAbstractItemModel* table = TableModel(panel);
   const auto start = std::chrono::steady_clock::now();
-  table->item(edit % 20, 4)->setText(QStringLiteral("typed text %1").arg(edit));
+  table->setData(table->index(edit % 20, 4), QStringLiteral("typed text %1").arg(edit));
   QApplication::processEvents();
   panel.repaint();
   return Milliseconds(start);
@@ -139,11 +143,11 @@ double MedianEdit() {
   FillPanel(panel);
   std::vector<double> edits;
   for (int edit = 0; edit < 5; ++edit) {
-    auto* table = panel->findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
+    QAbstractItemModel* table = TableModel(*panel);
     const auto start = std::chrono::steady_clock::now();
     for (int row = 0; row < table->rowCount(); ++row)
-      if (table->item(row, 4)->text().size() < 100)
-        table->item(row, 4)->setText(QStringLiteral("typed text %1").arg(edit));
+      if (table->index(row, 4).data().toString().size() < 100)
+        table->setData(table->index(row, 4), QStringLiteral("typed text %1").arg(edit));
     QApplication::processEvents();
     panel->repaint();
     edits.push_back(Milliseconds(start));

@@ -1,16 +1,16 @@
 #include "panels/bookmarks/BookmarkViewContent.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <set>
 
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTableWidgetItem>
+#include <QTableView>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
@@ -21,8 +21,6 @@
 #include "app/settings/PerUserKeys.h"
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
-#include "core/Identifiers.h"
-#include "core/SeriesName.h"
 #include "panels/bookmarks/BoundedTextDelegate.h"
 #include "panels/bookmarks/VisibleRowSizer.h"
 #include "panels/info/ComicInfoViewer.h"
@@ -31,41 +29,7 @@
 
 namespace {
 
-enum Column { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, NotesColumn };
-constexpr int ColumnCount = 6;
-
-// One item per column with the column's flags, background and alignment; cells are clones.
-std::array<QTableWidgetItem, ColumnCount> CellPrototypes() {
-  std::array<QTableWidgetItem, ColumnCount> cells;
-  const QBrush shade(QColor(0, 255, 0, 20));
-  for (int column : {IdColumn, ComicColumn, PageColumn, MarkedColumn})
-    cells[column].setFlags(cells[column].flags() & ~Qt::ItemIsEditable);
-  for (int column : {ComicColumn, PageColumn, MarkedColumn})
-    cells[column].setBackground(shade);
-  for (int column : {PageColumn, MarkedColumn})
-    cells[column].setTextAlignment(Qt::AlignCenter);
-  return cells;
-}
-
-QTableWidgetItem* NewCell(int column, const QString& text) {
-  static const std::array<QTableWidgetItem, ColumnCount> prototypes = CellPrototypes();
-  QTableWidgetItem* cell = prototypes[column].clone();
-  cell->setText(text);
-  return cell;
-}
-
-// The local date of a time in seconds since 1970; empty when no date can show it.
-QString MarkedDate(qint64 created) {
-  return QDateTime::fromSecsSinceEpoch(created).toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString ComicName(const char* path) {
-  return FromStdString(Quorvanta::SeriesName(path).GetDisplayName());
-}
-
-QString IdText(const boost::uuids::uuid& identifier) {
-  return FromStdString(Quorvanta::UuidToString(identifier));
-}
+using Model = BookmarkTableModel;
 
 // A modal box with plain text and its OK button.
 void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
@@ -84,17 +48,19 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::BookmarkViewContent>()) {
   ui->setupUi(this);
   setFrameShape(QFrame::StyledPanel);
-  QTableWidget* table = ui->tableWidgetMarks;
-  const std::pair<int, int> widths[] = {{ComicColumn, 350},
-                                        {PageColumn, 100},
-                                        {MarkedColumn, 150},
-                                        {DescriptionColumn, 250},
-                                        {NotesColumn, 350}};
+  QTableView* table = ui->tableViewMarks;
+  model = new BookmarkTableModel(this);
+  table->setModel(model);
+  const std::pair<int, int> widths[] = {{Model::ComicColumn, 350},
+                                        {Model::PageColumn, 100},
+                                        {Model::MarkedColumn, 150},
+                                        {Model::DescriptionColumn, 250},
+                                        {Model::NotesColumn, 350}};
   for (const auto& [column, width] : widths)
     table->setColumnWidth(column, width);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  table->hideColumn(IdColumn);
-  table->sortByColumn(ComicColumn, Qt::AscendingOrder);
+  table->hideColumn(Model::IdColumn);
+  table->sortByColumn(Model::ComicColumn, Qt::AscendingOrder);
   delegate = new BoundedTextDelegate(table);
   table->setItemDelegate(delegate);
   rowSizer = new VisibleRowSizer(table);
@@ -109,7 +75,8 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
 
 BookmarkViewContent::~BookmarkViewContent() {
   // An editor still open commits when the table goes; nothing of this panel may answer then.
-  disconnect(ui->tableWidgetMarks, nullptr, this, nullptr);
+  disconnect(ui->tableViewMarks, nullptr, this, nullptr);
+  disconnect(model, nullptr, this, nullptr);
 }
 
 void BookmarkViewContent::CommitOpenEditor() {
@@ -129,12 +96,12 @@ void BookmarkViewContent::ConnectSignals() {
   };
   for (const auto& [button, slot] : buttons)
     connect(button, &QToolButton::clicked, this, slot);
-  QTableWidget* table = ui->tableWidgetMarks;
-  // Every cell change marks dirty (the row number is not a flag).
-  connect(table, &QTableWidget::cellChanged, this, [this] { MarkDirty(true); });
-  connect(table, &QTableWidget::customContextMenuRequested, this,
+  QTableView* table = ui->tableViewMarks;
+  // Every cell change marks dirty (the indexes are not a flag).
+  connect(model, &QAbstractItemModel::dataChanged, this, [this] { MarkDirty(true); });
+  connect(table, &QTableView::customContextMenuRequested, this,
           &BookmarkViewContent::TableContextMenuRequested);
-  connect(table, &QTableWidget::itemSelectionChanged, this,
+  connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &BookmarkViewContent::TableSelectionChanged);
   connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
           &BookmarkViewContent::TableHeaderGeoChanged);
@@ -147,10 +114,9 @@ Quorvanta::BookmarkCollection& BookmarkViewContent::Store() {
 // ---- Table ----------------------------------------------------------------------------------
 
 std::vector<int> BookmarkViewContent::SelectedRows() const {
-  const QTableWidget* table = ui->tableWidgetMarks;
-  std::vector<char> selected(static_cast<size_t>(table->rowCount()), 0);
-  for (const QItemSelectionRange& range : table->selectionModel()->selection())
-    if (range.left() <= ComicColumn && ComicColumn <= range.right())
+  std::vector<char> selected(static_cast<size_t>(model->rowCount()), 0);
+  for (const QItemSelectionRange& range : ui->tableViewMarks->selectionModel()->selection())
+    if (range.left() <= Model::ComicColumn && Model::ComicColumn <= range.right())
       std::fill(selected.begin() + range.top(), selected.begin() + range.bottom() + 1, 1);
   std::vector<int> rows;
   for (size_t row = 0; row < selected.size(); ++row)
@@ -164,84 +130,18 @@ int BookmarkViewContent::FirstSelectedRow() const {
   return rows.empty() ? -1 : rows.front();
 }
 
-std::optional<boost::uuids::uuid> BookmarkViewContent::RowBookmarkId(int row) const {
-  const QTableWidgetItem* cell = ui->tableWidgetMarks->item(row, IdColumn);
-  if (!cell)
-    return std::nullopt;
-  try {
-    return Quorvanta::ParseUuid(cell->text().toUtf8().constData());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+boost::uuids::uuid BookmarkViewContent::RowBookmarkId(int row) const {
+  return model->BookmarkAt(row).GetIdentifier();
 }
 
 void BookmarkViewContent::SelectBookmarkRow(const boost::uuids::uuid& identifier) {
-  QTableWidget* table = ui->tableWidgetMarks;
-  const QString wanted = IdText(identifier);
-  for (int row = 0; row < table->rowCount(); ++row) {
-    if (const QTableWidgetItem* cell = table->item(row, IdColumn); cell && cell->text() == wanted) {
-      table->setCurrentCell(row, ComicColumn);
-      return;
-    }
-  }
+  if (const int row = model->RowOf(identifier); row >= 0)
+    ui->tableViewMarks->setCurrentIndex(model->index(row, Model::ComicColumn));
 }
 
-BookmarkViewContent::RowTexts BookmarkViewContent::TextsOfRows() const {
-  const QTableWidget* table = ui->tableWidgetMarks;
-  RowTexts texts;
-  for (int row = 0; row < table->rowCount(); ++row)
-    if (const auto identifier = RowBookmarkId(row))
-      texts[*identifier] = {table->item(row, DescriptionColumn)->text(),
-                            table->item(row, NotesColumn)->text()};
-  return texts;
-}
-
-void BookmarkViewContent::AddRow(const Quorvanta::Bookmark& bookmark, const RowTexts& texts) {
-  QTableWidget* table = ui->tableWidgetMarks;
-  table->setSortingEnabled(false);
-  const int row = table->rowCount();
-  table->insertRow(row);
-  FillRow(row, bookmark, texts);
-  table->setSortingEnabled(true);
-}
-
-void BookmarkViewContent::FillRow(int row, const Quorvanta::Bookmark& bookmark,
-                                  const RowTexts& texts) {
-  QString description = FromStdString(bookmark.GetDescription());
-  QString notes = FromStdString(bookmark.GetNotes());
-  if (const auto typed = texts.find(bookmark.GetIdentifier()); typed != texts.end())
-    std::tie(description, notes) = typed->second;
-  const QString cells[ColumnCount] = {IdText(bookmark.GetIdentifier()),
-                                      FromStdString(bookmark.GetSeriesName().GetDisplayName()),
-                                      QString::number(bookmark.GetPage()),
-                                      MarkedDate(bookmark.GetCreated()),
-                                      description,
-                                      notes};
-  for (int column = 0; column < ColumnCount; ++column)
-    ui->tableWidgetMarks->setItem(row, column, NewCell(column, cells[column]));
-}
-
-void BookmarkViewContent::ReloadTable(const RowTexts& texts) {
-  QTableWidget* table = ui->tableWidgetMarks;
-  const std::vector<Quorvanta::Bookmark*> bookmarks = Store().GetAll();
-  table->setSortingEnabled(false);
-  table->setRowCount(0);
-  table->setRowCount(static_cast<int>(bookmarks.size()));
-  for (size_t row = 0; row < bookmarks.size(); ++row)
-    FillRow(static_cast<int>(row), *bookmarks[row], texts);
-  table->setSortingEnabled(true);
+void BookmarkViewContent::ReloadTable(const Model::RowTexts& texts) {
+  model->Reset(Store(), texts);
   MarkDirty(false);
-}
-
-void BookmarkViewContent::RemoveRows(const std::vector<int>& rows) {
-  QAbstractItemModel* model = ui->tableWidgetMarks->model();
-  for (auto last = rows.rbegin(); last != rows.rend();) {
-    auto first = last;
-    while (std::next(first) != rows.rend() && *std::next(first) == *first - 1)
-      ++first;
-    model->removeRows(*first, *last - *first + 1);
-    last = std::next(first);
-  }
 }
 
 void BookmarkViewContent::MarkDirty(bool value) {
@@ -264,11 +164,11 @@ void BookmarkViewContent::TableHeaderGeoChanged() {
 
 void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
-  QTableWidget* table = ui->tableWidgetMarks;
+  QTableView* table = ui->tableViewMarks;
   QHeaderView* header = table->horizontalHeader();
   const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(UserSettings());
   if (!state.isEmpty() && header->restoreState(state)) {
-    table->hideColumn(IdColumn);
+    table->hideColumn(Model::IdColumn);
     table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
   }
   rowSizer->Schedule();
@@ -276,7 +176,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
   PerUserKeys::BookmarkTableHeader.Write(UserSettings(),
-                                         ui->tableWidgetMarks->horizontalHeader()->saveState());
+                                         ui->tableViewMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
 
@@ -300,7 +200,7 @@ void BookmarkViewContent::AddBookmarkClicked() {
     return;
   const Quorvanta::Bookmark bookmark(comic.toUtf8().constData(), page, nullptr, nullptr);
   Store().Set(bookmark);
-  AddRow(bookmark);
+  model->Refresh(Store());
   MarkDirty();
   SelectBookmarkRow(bookmark.GetIdentifier());
 }
@@ -312,29 +212,26 @@ void BookmarkViewContent::UpdateClicked() {
   if (!RequestActiveComic(comic, page))
     return;
   const int row = FirstSelectedRow();
-  const std::optional<boost::uuids::uuid> identifier = row < 0 ? std::nullopt : RowBookmarkId(row);
-  const Quorvanta::Bookmark* stored = identifier ? Store().Find(*identifier) : nullptr;
+  if (row < 0)
+    return;
+  const boost::uuids::uuid identifier = RowBookmarkId(row);
+  const Quorvanta::Bookmark* stored = Store().Find(identifier);
   if (!stored)
     return;
   // The store keeps its own texts; the row keeps what was typed into it.
-  const RowTexts typed = {{*identifier,
-                           {ui->tableWidgetMarks->item(row, DescriptionColumn)->text(),
-                            ui->tableWidgetMarks->item(row, NotesColumn)->text()}}};
-  const Quorvanta::Bookmark moved(*identifier, comic.toUtf8().constData(), page,
+  const Quorvanta::Bookmark moved(identifier, comic.toUtf8().constData(), page,
                                   QDateTime::currentSecsSinceEpoch(), stored->GetDescription(),
                                   stored->GetNotes());
-  ui->tableWidgetMarks->removeRow(row);
   Store().Set(moved);
-  AddRow(moved, typed);
-  SelectBookmarkRow(*identifier);
+  model->Refresh(Store());
+  SelectBookmarkRow(identifier);
   MarkDirty();
 }
 
 void BookmarkViewContent::RemoveSelectedBookmarks() {
   std::set<boost::uuids::uuid> identifiers;
   for (int row : SelectedRows())
-    if (const auto identifier = RowBookmarkId(row))
-      identifiers.insert(*identifier);
+    identifiers.insert(RowBookmarkId(row));
   if (identifiers.empty()) {
     Tell(this, QMessageBox::Information, tr("None selected"),
          tr("Select bookmark row(s) to remove."));
@@ -343,27 +240,18 @@ void BookmarkViewContent::RemoveSelectedBookmarks() {
   if (!Ask(this, QMessageBox::Question, tr("Confirm removal"),
            tr("Are you sure you want to remove %1 bookmark(s)?").arg(identifiers.size())))
     return;
-  QTableWidget* table = ui->tableWidgetMarks;
-  table->setSortingEnabled(false);
-  std::vector<int> rows;
-  for (int row = 0; row < table->rowCount() && !identifiers.empty(); ++row) {
-    const auto identifier = RowBookmarkId(row);
-    if (identifier && identifiers.erase(*identifier)) {
-      rows.push_back(row);
-      Store().Remove(*identifier);
-    }
-  }
-  RemoveRows(rows);
+  for (const boost::uuids::uuid& identifier : identifiers)
+    Store().Remove(identifier);
+  model->Refresh(Store());
   MarkDirty();
-  table->setSortingEnabled(true);
 }
 
 void BookmarkViewContent::TableContextMenuRequested(QPoint point) {
-  QTableWidget* table = ui->tableWidgetMarks;
+  QTableView* table = ui->tableViewMarks;
   const int row = table->rowAt(point.y());
   if (row < 0)
     return;
-  table->selectionModel()->select(table->model()->index(row, ComicColumn),
+  table->selectionModel()->select(model->index(row, Model::ComicColumn),
                                   QItemSelectionModel::Select);
   const QAction* chosen = contextMenu->exec(table->viewport()->mapToGlobal(point));
   if (chosen == ui->action_Open)
@@ -380,12 +268,9 @@ void BookmarkViewContent::SaveClicked() {
   CommitOpenEditor();
   try {
     Quorvanta::BookmarkCollection& store = Store();
-    const QTableWidget* table = ui->tableWidgetMarks;
-    for (int row = 0; row < table->rowCount(); ++row)
-      if (const auto identifier = RowBookmarkId(row))
-        store.SetDescriptionAndNotes(
-            *identifier, table->item(row, DescriptionColumn)->text().toUtf8().constData(),
-            table->item(row, NotesColumn)->text().toUtf8().constData());
+    for (const auto& [identifier, texts] : model->HeldTexts())
+      store.SetDescriptionAndNotes(identifier, texts.first.toUtf8().constData(),
+                                   texts.second.toUtf8().constData());
     Configuration::Instance().SaveBookmarks();
     MarkDirty(false);
   } catch (const std::exception&) {
@@ -434,7 +319,7 @@ void BookmarkViewContent::ImportClicked() {
     Tell(this, QMessageBox::Critical, tr("Failed"), tr("Failed to read the bookmark file."));
     return;
   }
-  RowTexts typed = TextsOfRows();
+  Model::RowTexts typed = model->HeldTexts();
   Quorvanta::BookmarkCollection& store = Store();
   int added = 0, overwritten = 0, skipped = 0;
   for (const Quorvanta::Bookmark* bookmark : imported.GetAll()) {
@@ -462,8 +347,7 @@ void BookmarkViewContent::ImportClicked() {
 // ---- Opening --------------------------------------------------------------------------------
 
 QString BookmarkViewContent::ResolveComicPath(int row) {
-  const std::optional<boost::uuids::uuid> identifier = RowBookmarkId(row);
-  const Quorvanta::Bookmark* bookmark = identifier ? Store().Find(*identifier) : nullptr;
+  const Quorvanta::Bookmark* bookmark = Store().Find(RowBookmarkId(row));
   if (!bookmark)
     return QString();
   const QString path = FromStdString(bookmark->GetPath());
@@ -481,15 +365,13 @@ QString BookmarkViewContent::ResolveComicPath(int row) {
     if (replacement.isEmpty())
       return QString();
   }
-  const QByteArray utf8 = replacement.toUtf8();
-  Store().SetPath(*identifier, utf8.constData());
-  ui->tableWidgetMarks->item(row, ComicColumn)->setText(ComicName(utf8.constData()));
+  model->SetComicPath(Store(), row, replacement.toUtf8().constData());
   return replacement;
 }
 
 void BookmarkViewContent::OpenRow(int row) {
   // Read before the path is resolved: a new comic name may move the row.
-  const int page = ui->tableWidgetMarks->item(row, PageColumn)->text().toInt();
+  const int page = model->BookmarkAt(row).GetPage();
   const QString path = ResolveComicPath(row);
   if (!path.isEmpty())
     LaunchComic(path, page - 1);

@@ -9,13 +9,12 @@
 // exports bookmark files, opens a bookmark's comic (finding a moved comic in the libraries or
 // asking for its new place) and shows its comic information.
 //
-// The store is asked for anew on every use (Revert replaces it). Filling the table costs one sort
-// of all rows; an edit costs the rows in sight. GUI thread only.
+// The store is asked for anew on every use (Revert replaces it). The table's rows answer from the
+// store's bookmarks (BookmarkTableModel): filling it costs a copy of the store's index and one sort
+// of all rows, whose texts are made only for the sort column and the rows in sight; an edit costs
+// the rows in sight. GUI thread only.
 
-#include <map>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include <boost/uuid/uuid.hpp>
@@ -24,14 +23,11 @@
 #include <QPoint>
 #include <QString>
 
+#include "panels/bookmarks/BookmarkTableModel.h"
+
 class BoundedTextDelegate;
 class QMenu;
 class VisibleRowSizer;
-
-namespace Quorvanta {
-class Bookmark;
-class BookmarkCollection;
-} // namespace Quorvanta
 
 namespace Ui {
 class BookmarkViewContent;
@@ -76,9 +72,6 @@ protected Q_SLOTS:
   void TableHeaderGeoChanged();
 
 private:
-  // Description and notes as shown in a row, by bookmark identifier.
-  using RowTexts = std::map<boost::uuids::uuid, std::pair<QString, QString>>;
-
   static Quorvanta::BookmarkCollection& Store();
 
   void ConnectSignals();
@@ -92,25 +85,19 @@ private:
   // The rows whose Comic cell is selected, ascending.
   std::vector<int> SelectedRows() const;
   int FirstSelectedRow() const;
-  // The identifier in the row's hidden cell; nothing when it does not parse.
-  std::optional<boost::uuids::uuid> RowBookmarkId(int row) const;
+  boost::uuids::uuid RowBookmarkId(int row) const;
   void SelectBookmarkRow(const boost::uuids::uuid& identifier);
-  RowTexts TextsOfRows() const;
 
-  // Appends one row; `texts` replace the bookmark's own description and notes when they hold
-  // its identifier.
-  void AddRow(const Quorvanta::Bookmark& bookmark, const RowTexts& texts = {});
-  void FillRow(int row, const Quorvanta::Bookmark& bookmark, const RowTexts& texts);
-  // Rebuilds every row from the store, sorted once, and clears the dirty flag.
-  void ReloadTable(const RowTexts& texts = {});
-  // Removes the rows, which are ascending, in runs from the bottom.
-  void RemoveRows(const std::vector<int>& rows);
+  // Rebuilds every row from the store, sorted once, and clears the dirty flag; `texts` replace
+  // the description and notes of the bookmarks they name.
+  void ReloadTable(const BookmarkTableModel::RowTexts& texts = {});
 
   QString ResolveComicPath(int row);
   void OpenRow(int row);
   void ShowRowInformation(int row);
 
   std::unique_ptr<Ui::BookmarkViewContent> ui;
+  BookmarkTableModel* model = nullptr;
   bool dirty = false;
   QMenu* contextMenu = nullptr;
   VisibleRowSizer* rowSizer = nullptr;

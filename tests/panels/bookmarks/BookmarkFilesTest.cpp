@@ -60,13 +60,13 @@ protected:
 TEST_F(BookmarkFilesTest, SaveWritesTypedTextsAndAFailedSaveKeepsTheFile) {
   WriteStore({Mark(1, "/c/A 001.cbz", 1, "old", "old note")});
   NewPanel();
-  Table()->item(0, DescriptionColumn)->setText(QStringLiteral("new <text> & more"));
+  SetCell(0, DescriptionColumn, QStringLiteral("new <text> & more"));
   Click("toolButtonSave");
   EXPECT_FALSE(Dirty());
   const QByteArray saved = FileBytes(BookmarkFile());
   EXPECT_TRUE(saved.contains("<Description>new &lt;text&gt; &amp; more</Description>"));
 
-  Table()->item(0, NotesColumn)->setText(QString(4000, QLatin1Char('n')));
+  SetCell(0, NotesColumn, QString(4000, QLatin1Char('n')));
   {
     FileSizeLimit full(512);
     ModalDialogWatcher watcher;
@@ -90,7 +90,7 @@ TEST_F(BookmarkFilesTest, RevertRestoresTheSavedBookmarks) {
   readingComic = QStringLiteral("/c/New 001.cbz");
   readingPage = 2;
   Click("toolButtonAdd");
-  Table()->item(RowOf(1), DescriptionColumn)->setText(QStringLiteral("typed"));
+  SetCell(RowOf(1), DescriptionColumn, QStringLiteral("typed"));
   SelectMarks({2});
   {
     ModalDialogWatcher watcher({QMessageBox::Yes});
@@ -105,7 +105,7 @@ TEST_F(BookmarkFilesTest, RevertRestoresTheSavedBookmarks) {
         watcher.Dialogs()[0].text,
         QStringLiteral("Are you sure you want to revert? You will lose any pending changes."));
   }
-  EXPECT_EQ(Table()->rowCount(), 2);
+  EXPECT_EQ(RowCount(), 2);
   EXPECT_EQ(Store().GetAll().size(), 2u);
   EXPECT_EQ(Cell(RowOf(1), DescriptionColumn), QStringLiteral("saved"));
   EXPECT_NE(RowOf(2), -1);
@@ -115,7 +115,7 @@ TEST_F(BookmarkFilesTest, RevertRestoresTheSavedBookmarks) {
 TEST_F(BookmarkFilesTest, ExportWritesTheStoreWithoutTypedTexts) {
   WriteStore({Mark(1, "/c/A 001.cbz", 1, "", "old note")});
   NewPanel();
-  Table()->item(0, NotesColumn)->setText(QStringLiteral("typed note"));
+  SetCell(0, NotesColumn, QStringLiteral("typed note"));
   const QString target = folder.filePath(QStringLiteral("export.xml"));
   {
     ModalDialogWatcher watcher;
@@ -165,8 +165,8 @@ TEST_F(BookmarkFilesTest, ImportMergesByIdentifierAndKeepsTypedTexts) {
   for (const Case& c : cases) {
     WriteStore({Mark(1, "/c/A 001.cbz", 1, "saved"), Mark(2, "/c/B 001.cbz", 1, "", "saved")});
     NewPanel();
-    Table()->item(RowOf(1), DescriptionColumn)->setText(QStringLiteral("typed"));
-    Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("typed note"));
+    SetCell(RowOf(1), DescriptionColumn, QStringLiteral("typed"));
+    SetCell(RowOf(2), NotesColumn, QStringLiteral("typed note"));
     const auto boxes = Import(file, c.overwrite);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Overwrite"));
@@ -174,7 +174,7 @@ TEST_F(BookmarkFilesTest, ImportMergesByIdentifierAndKeepsTypedTexts) {
               QStringLiteral("Do you want to overwrite any pre-existing bookmarks?"));
     EXPECT_EQ(boxes[1].title, QStringLiteral("Success"));
     EXPECT_EQ(boxes[1].text, c.summary);
-    EXPECT_EQ(Table()->rowCount(), 4);
+    EXPECT_EQ(RowCount(), 4);
     EXPECT_EQ(Cell(RowOf(1), DescriptionColumn), c.firstDescription);
     EXPECT_EQ(Cell(RowOf(2), NotesColumn), QStringLiteral("typed note"));
     EXPECT_STREQ(Stored(1)->GetPath(), c.firstPath);
@@ -221,9 +221,9 @@ TEST_F(BookmarkFilesTest, ImportOfAFileThatDoesNotLoadChangesNothing) {
   };
   WriteStore({Mark(1, "/c/A 001.cbz", 1)});
   NewPanel();
-  Table()->item(0, NotesColumn)->setText(QStringLiteral("typed"));
+  SetCell(0, NotesColumn, QStringLiteral("typed"));
   Click("toolButtonSave");
-  Table()->item(0, NotesColumn)->setText(QStringLiteral("typed again"));
+  SetCell(0, NotesColumn, QStringLiteral("typed again"));
   for (const Case& c : cases) {
     ModalDialogWatcher watcher({QMessageBox::Yes});
     ChooseFile(watcher, c.path);
@@ -232,7 +232,7 @@ TEST_F(BookmarkFilesTest, ImportOfAFileThatDoesNotLoadChangesNothing) {
     EXPECT_EQ(watcher.Dialogs().back().title, QStringLiteral("Failed")) << c.name;
     EXPECT_EQ(watcher.Dialogs().back().text, QStringLiteral("Failed to read the bookmark file."))
         << c.name;
-    EXPECT_EQ(Table()->rowCount(), 1) << c.name;
+    EXPECT_EQ(RowCount(), 1) << c.name;
     EXPECT_EQ(Cell(0, NotesColumn), QStringLiteral("typed again")) << c.name;
     EXPECT_EQ(Store().GetAll().size(), 1u) << c.name;
     EXPECT_TRUE(Dirty()) << c.name;
@@ -330,7 +330,7 @@ TEST_F(BookmarkFilesTest, CloseQuestionAsksAgainUntilTheSaveSucceeds) {
     panel->PromptSaveChanges(); // nothing pending
     EXPECT_TRUE(watcher.Dialogs().empty());
   }
-  Table()->item(0, NotesColumn)->setText(QStringLiteral("typed"));
+  SetCell(0, NotesColumn, QStringLiteral("typed"));
   {
     FileSizeLimit full(16);
     ModalDialogWatcher watcher(
@@ -355,9 +355,9 @@ TEST_F(BookmarkFilesTest, ClosingTheWindowAsksOnceAboutPendingChanges) {
   window->show();
   auto* bookmarks = window->findChild<BookmarkViewContent*>();
   ASSERT_NE(bookmarks, nullptr);
-  auto* table = bookmarks->findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
+  QAbstractItemModel* table = TableOf(*bookmarks)->model();
   ASSERT_EQ(table->rowCount(), 1);
-  table->item(0, NotesColumn)->setText(QStringLiteral("typed"));
+  table->setData(table->index(0, NotesColumn), QStringLiteral("typed"));
   ModalDialogWatcher watcher({QMessageBox::No});
   window->close();
   EXPECT_EQ(watcher.Titles(), QStringList{"Changes pending"});
@@ -382,7 +382,7 @@ TEST_F(BookmarkFilesTest, HostileBookmarkFilesLoadWithoutLoss) {
   NewPanel();
   EXPECT_EQ(Import(huge, QMessageBox::No).back().text,
             QStringLiteral("Successfully added 30000, overwrote 0, and skipped 0 bookmarks."));
-  EXPECT_EQ(Table()->rowCount(), 30001);
+  EXPECT_EQ(RowCount(), 30001);
   EXPECT_EQ(Import(nested, QMessageBox::No).back().title, QStringLiteral("Success"));
   const int row = RowOf(7);
   ASSERT_NE(row, -1);

@@ -17,7 +17,7 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -34,6 +34,11 @@ namespace QuorvantaTest {
 
 // Columns of the table.
 enum { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, NotesColumn };
+
+// The table of a bookmarks panel.
+inline QTableView* TableOf(const QWidget& panel) {
+  return panel.findChild<QTableView*>(QStringLiteral("tableViewMarks"));
+}
 
 // A bookmark with the identifier "00000000-0000-4000-8000-0000000000<nn>" (nn two digits).
 inline Quorvanta::Bookmark Mark(int nn, const std::string& path, int page,
@@ -102,38 +107,43 @@ protected:
     panel->show();
   }
 
-  QTableWidget* Table() const {
-    return panel->findChild<QTableWidget*>(QStringLiteral("tableWidgetMarks"));
-  }
+  QTableView* Table() const { return TableOf(*panel); }
+  int RowCount() const { return Table()->model()->rowCount(); }
+  QModelIndex Index(int row, int column) const { return Table()->model()->index(row, column); }
   QToolButton* Button(const char* name) const {
     return panel->findChild<QToolButton*>(QLatin1String(name));
   }
   void Click(const char* name) const { Button(name)->click(); }
   QString Cell(int row, int column) const {
-    const QTableWidgetItem* item = Table()->item(row, column);
-    return item ? item->text() : QStringLiteral("<none>");
+    const QModelIndex cell = Index(row, column);
+    return cell.isValid() ? cell.data().toString() : QStringLiteral("<none>");
+  }
+  // Writes into a cell as the cell editor does.
+  void SetCell(int row, int column, const QString& text) const {
+    Table()->model()->setData(Index(row, column), text);
   }
   // The texts of a column from the top row down.
   QStringList Column(int column) const {
     QStringList texts;
-    for (int row = 0; row < Table()->rowCount(); ++row)
+    for (int row = 0; row < RowCount(); ++row)
       texts << Cell(row, column);
     return texts;
   }
   // The open editor of a cell of bookmark `nn`, or null.
   QWidget* EditorOf(int nn, int column) const {
-    return Table()->indexWidget(Table()->model()->index(RowOf(nn), column));
+    return Table()->indexWidget(Index(RowOf(nn), column));
   }
-  int RowOf(int nn) const {
-    const QString id = FromStdString(Quorvanta::UuidToString(Mark(nn, "x", 1).GetIdentifier()));
-    return Column(IdColumn).indexOf(id);
+  // The identifier text of bookmark `nn`.
+  static QString IdOf(int nn) {
+    return FromStdString(Quorvanta::UuidToString(Mark(nn, "x", 1).GetIdentifier()));
   }
+  int RowOf(int nn) const { return RowOf(IdOf(nn)); }
+  int RowOf(const QString& id) const { return Column(IdColumn).indexOf(id); }
   // Selects the Comic cells of the rows of these bookmarks, replacing the selection.
   void SelectMarks(std::initializer_list<int> marks) const {
     Table()->clearSelection();
     for (int nn : marks)
-      Table()->selectionModel()->select(Table()->model()->index(RowOf(nn), ComicColumn),
-                                        QItemSelectionModel::Select);
+      Table()->selectionModel()->select(Index(RowOf(nn), ComicColumn), QItemSelectionModel::Select);
   }
   // Save and Revert enabled (they follow the dirty flag).
   bool Dirty() const {

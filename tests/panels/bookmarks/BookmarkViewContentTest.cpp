@@ -4,9 +4,11 @@
 #include <functional>
 
 #include <QApplication>
+#include <QBrush>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include "panels/bookmarks/BoundedTextDelegate.h"
@@ -27,8 +29,8 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
               Mark(2, "/c/Alpha 010.cbz", 10, "", "", -15552000), // 1969-07-05 UTC
               Mark(3, "/c/<img src=x>Mid & Co.cbz", 1)});
   NewPanel();
-  QTableWidget* table = Table();
-  ASSERT_EQ(table->rowCount(), 3);
+  QTableView* table = Table();
+  ASSERT_EQ(RowCount(), 3);
   EXPECT_EQ(Column(ComicColumn),
             (QStringList{QStringLiteral("<img src=x>Mid & Co"), QStringLiteral("Alpha #10"),
                          QStringLiteral("Zeta #9")}));
@@ -41,31 +43,147 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
   EXPECT_EQ(Cell(zeta, NotesColumn), QStringLiteral("one"));
 
   QStringList titles;
-  for (int column = 0; column < table->columnCount(); ++column)
-    titles << table->horizontalHeaderItem(column)->text();
+  for (int column = 0; column < table->model()->columnCount(); ++column)
+    titles << table->model()->headerData(column, Qt::Horizontal).toString();
   EXPECT_EQ(titles, (QStringList{"ID", "Comic", "Page", "Marked", "Description", "Notes"}));
   EXPECT_TRUE(table->isColumnHidden(IdColumn));
   const int widths[] = {350, 100, 150, 250, 350};
   for (int column = ComicColumn; column <= NotesColumn; ++column)
     EXPECT_EQ(table->columnWidth(column), widths[column - 1]) << column;
   for (int column = IdColumn; column <= NotesColumn; ++column) {
-    const QTableWidgetItem* cell = table->item(zeta, column);
-    EXPECT_EQ(bool(cell->flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
+    const QModelIndex cell = Index(zeta, column);
+    EXPECT_EQ(bool(cell.flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
     const bool shaded = column >= ComicColumn && column <= MarkedColumn;
-    EXPECT_EQ(cell->data(Qt::BackgroundRole).isValid(), shaded) << column;
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).isValid(), shaded) << column;
     if (shaded) {
-      EXPECT_EQ(cell->background().color(), QColor(0, 255, 0, 20)) << column;
+      EXPECT_EQ(qvariant_cast<QBrush>(cell.data(Qt::BackgroundRole)).color(), QColor(0, 255, 0, 20))
+          << column;
     }
     const bool centred = column == PageColumn || column == MarkedColumn;
-    EXPECT_EQ(cell->textAlignment(), centred ? int(Qt::AlignCenter) : 0) << column;
+    EXPECT_EQ(cell.data(Qt::TextAlignmentRole).toInt(), centred ? int(Qt::AlignCenter) : 0)
+        << column;
   }
   EXPECT_FALSE(Dirty());
   for (const char* name : {"toolButtonOpen", "toolButtonUpdate"})
     EXPECT_FALSE(Button(name)->isEnabled()) << name;
 
   // Pages sort as text.
-  table->sortItems(PageColumn, Qt::AscendingOrder);
+  table->sortByColumn(PageColumn, Qt::AscendingOrder);
   EXPECT_EQ(Column(PageColumn), (QStringList{"1", "10", "9"}));
+}
+
+// Header clicks sort the rows as the table of text cells that the panel once held sorts them: by
+// their texts, stably from the order the rows stand in. A typed text moves with its row, a typed
+// cell of the sort column takes its place as that table's did, and added and moved bookmarks
+// land where that table put them. The reference is such a table, given the same steps.
+TEST_F(BookmarkViewContentTest, RowsSortAsATableOfTextCellsWithEqualKeysInPlace) {
+  // Three names, four pages that sort as text, three descriptions, two notes and two dates, over
+  // more rows than a sort handles by insertion: every sort meets many equal keys.
+  constexpr int marks = 40;
+  const char* const paths[] = {"/c/Beta 001.cbz", "/c/Alpha 001.cbz", "/c/alpha 001.cbz"};
+  const int pages[] = {10, 9, 2, 1};
+  const char* const texts[] = {"same", "other", ""};
+  std::vector<Quorvanta::Bookmark> bookmarks;
+  for (int nn = 1; nn <= marks; ++nn)
+    bookmarks.push_back(Mark(nn, paths[nn % 3], pages[nn % 4], texts[nn % 5 % 3], nn % 2 ? "n" : "",
+                             nn % 7 ? 1600000000 : 1500000000));
+  WriteStore(bookmarks);
+  NewPanel();
+  QTableWidget reference(0, NotesColumn + 1);
+  const auto referenceRow = [&](const QString& id) {
+    for (int row = 0; row < reference.rowCount(); ++row)
+      if (reference.item(row, IdColumn)->text() == id)
+        return row;
+    return -1;
+  };
+  // Appends the texts of the panel's row of `id` and sorts, as the panel's table added a row.
+  const auto append = [&](const QString& id) {
+    reference.setSortingEnabled(false);
+    const int row = reference.rowCount();
+    reference.insertRow(row);
+    for (int column = IdColumn; column <= NotesColumn; ++column)
+      reference.setItem(row, column, new QTableWidgetItem(Cell(RowOf(id), column)));
+    reference.setSortingEnabled(true);
+  };
+  reference.sortItems(ComicColumn, Qt::AscendingOrder);
+  for (int nn = 1; nn <= marks; ++nn) // the store's order
+    append(IdOf(nn));
+  QHeaderView* header = Table()->horizontalHeader();
+  const auto click = [&](int column) {
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    reference.sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
+  };
+  const auto type = [&](int nn, int column, const QString& text) {
+    SetCell(RowOf(nn), column, text);
+    reference.item(referenceRow(IdOf(nn)), column)->setText(text);
+  };
+  readingComic = QStringLiteral("/c/Beta 001.cbz");
+  readingPage = 9;
+  const auto shownId = [&] { return Cell(Table()->currentIndex().row(), IdColumn); };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  } steps[] = {
+      {"page, ascending", [&] { click(PageColumn); }},
+      {"page, descending", [&] { click(PageColumn); }},
+      {"marked", [&] { click(MarkedColumn); }},
+      {"description", [&] { click(DescriptionColumn); }},
+      {"typed equal to the row above: stays", [&] { type(28, DescriptionColumn, "other"); }},
+      {"typed equal to rows above: goes before them", [&] { type(5, DescriptionColumn, "other"); }},
+      {"typed equal to rows below: goes before them", [&] { type(4, DescriptionColumn, "same"); }},
+      {"typed before every row: goes to the top", [&] { type(1, DescriptionColumn, ""); }},
+      {"typed into another column", [&] { type(5, NotesColumn, "typed"); }},
+      {"description, descending", [&] { click(DescriptionColumn); }},
+      {"comic", [&] { click(ComicColumn); }},
+      {"added",
+       [&] {
+         Click("toolButtonAdd");
+         append(shownId());
+       }},
+      {"moved",
+       [&] {
+         SelectMarks({3});
+         Click("toolButtonUpdate");
+         reference.removeRow(referenceRow(IdOf(3)));
+         append(IdOf(3));
+       }},
+      {"page again", [&] { click(PageColumn); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    ASSERT_EQ(RowCount(), reference.rowCount()) << step.name;
+    for (int column = IdColumn; column <= NotesColumn; ++column) {
+      QStringList expected;
+      for (int row = 0; row < reference.rowCount(); ++row)
+        expected << reference.item(row, column)->text();
+      EXPECT_EQ(Column(column), expected) << step.name << ", column " << column;
+    }
+  }
+  // The typed texts stay out of the store.
+  EXPECT_STREQ(Stored(1)->GetDescription(), "other");
+  EXPECT_STREQ(Stored(5)->GetNotes(), "n");
+  EXPECT_TRUE(Dirty());
+}
+
+// The selection and an open editor stay on their bookmark when the rows are sorted again.
+TEST_F(BookmarkViewContentTest, SelectionAndEditorFollowTheirRowThroughSorts) {
+  WriteStore({Mark(1, "/c/C 001.cbz", 1), Mark(2, "/c/A 001.cbz", 3), Mark(3, "/c/B 001.cbz", 2)});
+  NewPanel();
+  SelectMarks({3});
+  Table()->edit(Index(RowOf(1), NotesColumn));
+  ASSERT_NE(EditorOf(1, NotesColumn), nullptr);
+  for (const auto& [column, order] :
+       {std::pair(PageColumn, Qt::DescendingOrder), std::pair(ComicColumn, Qt::DescendingOrder),
+        std::pair(PageColumn, Qt::AscendingOrder)}) {
+    Table()->sortByColumn(column, order);
+    const QModelIndexList selected = Table()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1) << column;
+    EXPECT_EQ(selected[0].row(), RowOf(3)) << column;
+    EXPECT_NE(EditorOf(1, NotesColumn), nullptr) << column;
+  }
+  EXPECT_EQ(Column(PageColumn), (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
@@ -87,7 +205,7 @@ TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
     EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("No comic")) << c.name;
     EXPECT_EQ(watcher.Dialogs()[0].text, refused) << c.name;
     EXPECT_EQ(watcher.Dialogs()[0].icon, QMessageBox::Warning) << c.name;
-    EXPECT_EQ(Table()->rowCount(), 0) << c.name;
+    EXPECT_EQ(RowCount(), 0) << c.name;
     EXPECT_TRUE(Store().GetAll().empty()) << c.name;
     EXPECT_FALSE(Dirty()) << c.name;
   }
@@ -99,15 +217,15 @@ TEST_F(BookmarkViewContentTest, AddBookmarksTheComicBeingRead) {
   for (int add = 0; add < 2; ++add) {
     Click("toolButtonAdd");
     // The new row alone is selected.
-    ASSERT_EQ(Table()->selectedItems().size(), 1);
-    selectedIds << Cell(Table()->selectedItems()[0]->row(), IdColumn);
+    ASSERT_EQ(Table()->selectionModel()->selectedIndexes().size(), 1);
+    selectedIds << Cell(Table()->selectionModel()->selectedIndexes()[0].row(), IdColumn);
   }
   EXPECT_TRUE(watcher.Dialogs().empty());
-  ASSERT_EQ(Table()->rowCount(), 2);
+  ASSERT_EQ(RowCount(), 2);
   EXPECT_NE(selectedIds[0], selectedIds[1]);
   EXPECT_TRUE(Column(IdColumn).contains(selectedIds[0]));
-  const int row = Table()->selectedItems()[0]->row();
-  EXPECT_EQ(Table()->selectedItems()[0]->column(), ComicColumn);
+  const int row = Table()->selectionModel()->selectedIndexes()[0].row();
+  EXPECT_EQ(Table()->selectionModel()->selectedIndexes()[0].column(), ComicColumn);
   EXPECT_EQ(Cell(row, ComicColumn), QStringLiteral("Reading #4"));
   EXPECT_EQ(Cell(row, PageColumn), QStringLiteral("3"));
   EXPECT_EQ(Cell(row, MarkedColumn), Today());
@@ -133,18 +251,18 @@ TEST_F(BookmarkViewContentTest, UpdateMovesTheSelectedBookmarkAndKeepsTypedTexts
   EXPECT_TRUE(watcher.Dialogs().empty());
   EXPECT_FALSE(Dirty());
 
-  Table()->item(RowOf(1), DescriptionColumn)->setText(QStringLiteral("typed text"));
+  SetCell(RowOf(1), DescriptionColumn, QStringLiteral("typed text"));
   SelectMarks({1});
   Click("toolButtonUpdate");
   EXPECT_TRUE(watcher.Dialogs().empty());
-  ASSERT_EQ(Table()->rowCount(), 2);
+  ASSERT_EQ(RowCount(), 2);
   const int row = RowOf(1);
   EXPECT_EQ(Cell(row, ComicColumn), QStringLiteral("Other #2"));
   EXPECT_EQ(Cell(row, PageColumn), QStringLiteral("7"));
   EXPECT_EQ(Cell(row, MarkedColumn), Today());
   EXPECT_EQ(Cell(row, DescriptionColumn), QStringLiteral("typed text"));
   EXPECT_EQ(Cell(row, NotesColumn), QStringLiteral("stored note"));
-  EXPECT_EQ(Table()->currentRow(), row);
+  EXPECT_EQ(Table()->currentIndex().row(), row);
   // The store holds the saved texts until Save writes the typed ones.
   const Quorvanta::Bookmark* moved = Stored(1);
   ASSERT_NE(moved, nullptr);
@@ -178,15 +296,14 @@ TEST_F(BookmarkViewContentTest, RemoveAsksAndRemovesExactlyTheSelectedRows) {
   for (const Case& c : cases) {
     SelectMarks({1, 3, 4});
     // A whole row selected counts once.
-    Table()->selectionModel()->select(Table()->model()->index(RowOf(3), NotesColumn),
-                                      QItemSelectionModel::Select);
+    Table()->selectionModel()->select(Index(RowOf(3), NotesColumn), QItemSelectionModel::Select);
     ModalDialogWatcher watcher({c.answer});
     Click("toolButtonRemove");
     ASSERT_EQ(watcher.Dialogs().size(), 1u);
     EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Confirm removal"));
     EXPECT_EQ(watcher.Dialogs()[0].text,
               QStringLiteral("Are you sure you want to remove 3 bookmark(s)?"));
-    EXPECT_EQ(Table()->rowCount(), c.rowsLeft);
+    EXPECT_EQ(RowCount(), c.rowsLeft);
     EXPECT_EQ(Store().GetAll().size(), size_t(c.rowsLeft));
     EXPECT_EQ(Dirty(), c.answer == QMessageBox::Yes);
   }
@@ -201,7 +318,7 @@ TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
       {Mark(1, "/c/A 001.cbz", 1), Mark(2, comic.toStdString(), 6), Mark(3, "/c/C 001.cbz", 1)});
   NewPanel();
   const auto click = [this](int row) {
-    const QRect cell = Table()->visualItemRect(Table()->item(row, ComicColumn));
+    const QRect cell = Table()->visualRect(Index(row, ComicColumn));
     Q_EMIT Table()->customContextMenuRequested(cell.center());
   };
   ModalDialogWatcher watcher({QMessageBox::No});
@@ -229,7 +346,7 @@ TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
 
   // Below the last row: no menu.
   watcher.Clear();
-  const QRect last = Table()->visualItemRect(Table()->item(Table()->rowCount() - 1, ComicColumn));
+  const QRect last = Table()->visualRect(Index(RowCount() - 1, ComicColumn));
   Q_EMIT Table()->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 10));
   EXPECT_TRUE(watcher.Menus().empty());
 }
@@ -247,14 +364,12 @@ TEST_F(BookmarkViewContentTest, ButtonsFollowTheDirtyFlagAndTheSelection) {
   for (const Selection& selection : selections) {
     Table()->clearSelection();
     for (int row : selection.rows)
-      Table()->selectionModel()->select(Table()->model()->index(row, ComicColumn),
-                                        QItemSelectionModel::Select);
+      Table()->selectionModel()->select(Index(row, ComicColumn), QItemSelectionModel::Select);
     EXPECT_EQ(Button("toolButtonOpen")->isEnabled(), selection.enabled);
     EXPECT_EQ(Button("toolButtonUpdate")->isEnabled(), selection.enabled);
   }
   // Cells other than the Comic cell do not make a row selected.
-  Table()->selectionModel()->select(Table()->model()->index(0, NotesColumn),
-                                    QItemSelectionModel::ClearAndSelect);
+  Table()->selectionModel()->select(Index(0, NotesColumn), QItemSelectionModel::ClearAndSelect);
   EXPECT_FALSE(Button("toolButtonOpen")->isEnabled());
 
   ModalDialogWatcher watcher({QMessageBox::Yes});
@@ -263,7 +378,7 @@ TEST_F(BookmarkViewContentTest, ButtonsFollowTheDirtyFlagAndTheSelection) {
     std::function<void()> run;
     bool dirty;
   } steps[] = {
-      {"typing into the top row", [&] { Table()->item(0, NotesColumn)->setText("x"); }, true},
+      {"typing into the top row", [&] { SetCell(0, NotesColumn, "x"); }, true},
       {"save", [&] { Click("toolButtonSave"); }, false},
       {"add", [&] { Click("toolButtonAdd"); }, true},
       {"revert", [&] { Click("toolButtonRevert"); }, false},
@@ -295,7 +410,7 @@ TEST_F(BookmarkViewContentTest, ColumnLayoutSurvivesHidingAndShowing) {
   QHeaderView* header = Table()->horizontalHeader();
   header->resizeSection(NotesColumn, 123);
   header->moveSection(header->visualIndex(NotesColumn), 1);
-  Table()->sortItems(PageColumn, Qt::DescendingOrder);
+  Table()->sortByColumn(PageColumn, Qt::DescendingOrder);
   Table()->setColumnHidden(IdColumn, false); // a stored layout that shows the identifiers
   panel->hide();
 
@@ -314,12 +429,12 @@ TEST_F(BookmarkViewContentTest, RowsInSightFollowTheirWrappedText) {
   NewPanel();
   QApplication::processEvents(); // the pass after showing
   const int single = Table()->rowHeight(1);
-  Table()->item(0, NotesColumn)->setText(QString(40, QLatin1Char(' ')).replace(" ", "word "));
+  SetCell(0, NotesColumn, QString(40, QLatin1Char(' ')).replace(" ", "word "));
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > single; }));
   const int wrapped = Table()->rowHeight(0);
   Table()->setColumnWidth(NotesColumn, 120);
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) > wrapped; }));
-  Table()->item(0, NotesColumn)->setText(QStringLiteral("short"));
+  SetCell(0, NotesColumn, QStringLiteral("short"));
   EXPECT_TRUE(WaitFor([&] { return Table()->rowHeight(0) == single; }));
 }
 
@@ -334,7 +449,7 @@ protected:
   }
   // Types into the description editor of bookmark `nn` without leaving it.
   void TypeWithoutEnter(int nn, const QString& text) {
-    Table()->editItem(Table()->item(RowOf(nn), DescriptionColumn));
+    Table()->edit(Index(RowOf(nn), DescriptionColumn));
     auto* editor = qobject_cast<QLineEdit*>(EditorOf(nn, DescriptionColumn));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -357,7 +472,7 @@ TEST_F(TypedTextTest, TheCloseQuestionIsAskedForTextStillInItsEditor) {
 }
 
 TEST_F(TypedTextTest, SaveWritesTextStillInItsEditorBesidesThePendingChange) {
-  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  SetCell(RowOf(2), NotesColumn, QStringLiteral("pending"));
   ASSERT_TRUE(Dirty());
   TypeWithoutEnter(1, QStringLiteral("typed"));
   Click("toolButtonSave");
@@ -378,7 +493,7 @@ TEST_F(TypedTextTest, EveryOtherCommandThatReadsTheTableTakesTheTypedTextFirst) 
                {"toolButtonExport", "Save bookmarks"},
                {"toolButtonImport", "Append bookmarks"},
                {"toolButtonUpdate", "No comic"}};
-  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("pending"));
+  SetCell(RowOf(2), NotesColumn, QStringLiteral("pending"));
   SelectMarks({1}); // for Update
   for (const Case& c : cases) {
     TypeWithoutEnter(1, QString::fromLatin1(c.button));
@@ -400,7 +515,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   WriteStore({Mark(1, "/c/A 001.cbz", 1, huge.c_str(), huge.c_str()), Mark(2, "/c/B 001.cbz", 1)});
   NewPanel();
   QApplication::processEvents();
-  Table()->item(RowOf(2), NotesColumn)->setText(QStringLiteral("typed"));
+  SetCell(RowOf(2), NotesColumn, QStringLiteral("typed"));
   QApplication::processEvents();
   panel->repaint();
   EXPECT_EQ(Cell(RowOf(2), NotesColumn), QStringLiteral("typed"));
@@ -408,7 +523,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   // Its editor holds only the start, which is all it lays out; leaving it unchanged writes
   // nothing, and an edit of the start keeps the rest.
   const auto edit = [&](int column) {
-    Table()->editItem(Table()->item(RowOf(1), column));
+    Table()->edit(Index(RowOf(1), column));
     auto* editor = qobject_cast<QLineEdit*>(EditorOf(1, column));
     EXPECT_NE(editor, nullptr);
     return editor;
@@ -416,7 +531,7 @@ TEST_F(BookmarkViewContentTest, HugeTextsStayWholeAndTableTakesEdits) {
   QLineEdit* editor = edit(NotesColumn);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text(), FromStdString(huge).left(BoundedTextDelegate::MaxShownCharacters));
-  Table()->setCurrentCell(RowOf(2), ComicColumn);
+  Table()->setCurrentIndex(Index(RowOf(2), ComicColumn));
   QApplication::processEvents();
   EXPECT_EQ(Cell(RowOf(1), NotesColumn).size(), qsizetype(huge.size()));
   Click("toolButtonSave");
