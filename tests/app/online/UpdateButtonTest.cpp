@@ -41,9 +41,11 @@ class UpdateButtonTest : public ::testing::Test {
 protected:
   void SetUp() override { server.ServeProgram(); }
 
-  // A button whose first check has been answered (its tool tip left the checking text).
-  std::unique_ptr<UpdateButton> CheckedButton() {
-    auto button = std::make_unique<UpdateButton>(&bar, BlinkMs);
+  // A button whose first check has been answered (its tool tip left the checking text). An
+  // update shows its icon at once, then blinks every `blinkMs`; by default it blinks after every
+  // test has ended, so the first icon is the one a check sees however busy the machine.
+  std::unique_ptr<UpdateButton> CheckedButton(int blinkMs = SteadyMs) {
+    auto button = std::make_unique<UpdateButton>(&bar, blinkMs);
     EXPECT_TRUE(WaitFor([&] { return button->toolTip() != CheckingTip; }));
     return button;
   }
@@ -55,6 +57,7 @@ protected:
   }
 
   static constexpr int BlinkMs = 20;
+  static constexpr int SteadyMs = 3600 * 1000;
   LoopbackHttpServer server;
   QStatusBar bar;
 };
@@ -186,9 +189,8 @@ TEST_F(UpdateButtonTest, VersionTextIsShownAsPlainText) {
 
 TEST_F(UpdateButtonTest, UpdateBlinksUntilAFailedCheck) {
   server.SetReplies({Reply::Ok("26\nv2.60\n"), Reply::Status(500)});
-  auto button = CheckedButton();
+  auto button = CheckedButton(BlinkMs);
   ASSERT_EQ(button->toolTip(), UpdateTip);
-  EXPECT_TRUE(ShowsIcon(button->icon(), "Upgrade"));
   EXPECT_TRUE(WaitFor([&] { return button->icon().isNull(); }));
   EXPECT_TRUE(WaitFor([&] { return ShowsIcon(button->icon(), "Upgrade"); }));
 
