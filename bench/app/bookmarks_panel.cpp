@@ -87,7 +87,7 @@ double LoadFloor(const std::string& path = storePath) {
 }
 
 QAbstractItemModel* TableModel(const BookmarkViewContent& panel) {
-  return panel.findChild<QTableView*>(QStringLiteral("tableViewMarks"))->model();
+  return panel.findChild<QTableView*>(QStringLiteral("tableWidgetMarks"))->model();
 }
 
 double EditCell(BookmarkViewContent& panel, int edit) {

@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "app/common/GuiUtilities.h"
@@ -34,6 +35,11 @@ bool IsShaded(int column) {
 
 bool IsCentred(int column) {
   return column == BookmarkTableModel::PageColumn || column == BookmarkTableModel::MarkedColumn;
+}
+
+// The panel's texts, translated in the panel's context.
+QString Translate(const char* text) {
+  return QCoreApplication::translate("BookmarkViewContent", text);
 }
 
 bool IsEditable(int column) {
@@ -75,16 +81,19 @@ QVariant BookmarkTableModel::headerData(int section, Qt::Orientation orientation
     return QAbstractTableModel::headerData(section, orientation, role);
   if ((role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 || section >= ColumnCount)
     return QVariant();
-  const QString titles[ColumnCount] = {QStringLiteral("ID"), tr("Comic"),       tr("Page"),
-                                       tr("Marked"),         tr("Description"), tr("Notes")};
+  const QString titles[ColumnCount] = {QStringLiteral("ID"),     Translate("Comic"),
+                                       Translate("Page"),        Translate("Marked"),
+                                       Translate("Description"), Translate("Notes")};
   return titles[section];
 }
 
 Qt::ItemFlags BookmarkTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  return IsEditable(index.column()) ? flags | Qt::ItemIsEditable : flags;
+  // A new cell of a table widget has these.
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled |
+                        Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEditable;
+  return flags.setFlag(Qt::ItemIsEditable, IsEditable(index.column()));
 }
 
 bool BookmarkTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -114,42 +123,19 @@ void BookmarkTableModel::Reset(const Quorvanta::BookmarkCollection& store, const
   shown = store;
   const std::vector<Quorvanta::Bookmark*> all = shown.GetAll();
   rows.reserve(all.size());
-  for (const Quorvanta::Bookmark* bookmark : all) {
-    Row& row = rows.emplace_back(bookmark);
-    if (const auto typed = texts.find(bookmark->GetIdentifier()); typed != texts.end())
-      std::tie(row.description, row.notes) = typed->second;
-  }
+  for (const Quorvanta::Bookmark* bookmark : all)
+    rows.push_back(MakeRow(bookmark, texts));
   ApplyOrder(SortedOrder());
   endResetModel();
 }
 
-void BookmarkTableModel::Refresh(const Quorvanta::BookmarkCollection& store) {
-  // The old collection keeps replaced bookmarks alive until their rows are gone.
-  const Quorvanta::BookmarkCollection previous = std::exchange(shown, store);
-  std::vector<boost::uuids::uuid> present;
-  present.reserve(rows.size());
-  std::vector<int> leaving;
-  std::vector<Row> added;
-  for (size_t at = 0; at < rows.size(); ++at) {
-    const Row& row = rows[at];
-    const boost::uuids::uuid identifier = row.bookmark->GetIdentifier();
-    present.push_back(identifier);
-    const Quorvanta::Bookmark* now = shown.Find(identifier);
-    if (now == row.bookmark)
-      continue;
-    leaving.push_back(int(at));
-    if (now) {
-      Row& kept = added.emplace_back(now);
-      kept.description = row.description;
-      kept.notes = row.notes;
-    }
-  }
-  std::sort(present.begin(), present.end());
-  for (const Quorvanta::Bookmark* bookmark : shown.GetAll())
-    if (!std::binary_search(present.begin(), present.end(), bookmark->GetIdentifier()))
-      added.emplace_back(bookmark);
-  RemoveRows(leaving);
-  AppendRows(std::move(added));
+void BookmarkTableModel::AddRow(const Quorvanta::BookmarkCollection& store,
+                                const boost::uuids::uuid& identifier, const RowTexts& texts) {
+  shown = store;
+  const int row = int(rows.size());
+  beginInsertRows(QModelIndex(), row, row);
+  rows.push_back(MakeRow(shown.Find(identifier), texts));
+  endInsertRows();
   Reorder(SortedOrder());
 }
 
@@ -285,13 +271,12 @@ void BookmarkTableModel::RemoveRows(const std::vector<int>& ascending) {
   }
 }
 
-void BookmarkTableModel::AppendRows(std::vector<Row> added) {
-  if (added.empty())
-    return;
-  beginInsertRows(QModelIndex(), int(rows.size()), int(rows.size() + added.size()) - 1);
-  rows.insert(rows.end(), std::make_move_iterator(added.begin()),
-              std::make_move_iterator(added.end()));
-  endInsertRows();
+BookmarkTableModel::Row BookmarkTableModel::MakeRow(const Quorvanta::Bookmark* bookmark,
+                                                    const RowTexts& texts) {
+  Row row(bookmark);
+  if (const auto typed = texts.find(bookmark->GetIdentifier()); typed != texts.end())
+    std::tie(row.description, row.notes) = typed->second;
+  return row;
 }
 
 bool BookmarkTableModel::Before(const QString& key, const QString& other) const {

@@ -9,10 +9,10 @@
 // where it is).
 //
 // The model shares the bookmarks it shows with the collection it was last given (a copy of a
-// collection shares its bookmark objects), so they live until the next Reset or Refresh whatever
-// happens to the store meanwhile. Reset costs a copy of the collection's index and one sort;
-// Refresh also one look-up per row. A sort makes the sort column's texts of every row (for the
-// dates, one local-time conversion each, the costliest). GUI thread only.
+// collection shares its bookmark objects), so they live until the next Reset or AddRow whatever
+// happens to the store meanwhile. Reset and AddRow each cost a copy of the collection's index
+// and one sort. A sort makes the sort column's texts of every row (for the dates, one local-time
+// conversion each, the costliest). GUI thread only.
 
 #include <map>
 #include <optional>
@@ -52,10 +52,13 @@ public:
   // One row per bookmark of `store`, in the store's order and then sorted; `texts` replace the
   // description and notes of the bookmarks they name.
   void Reset(const Quorvanta::BookmarkCollection& store, const RowTexts& texts = {});
-  // Follows `store` after bookmarks were added, replaced or removed there: the rows of removed
-  // bookmarks go; a replaced bookmark's row goes to the bottom, keeping its description and
-  // notes, and rows for new bookmarks are added below it; then the rows are sorted.
-  void Refresh(const Quorvanta::BookmarkCollection& store);
+  // Appends a row for the bookmark of `store` with this identifier, which has no row, and sorts;
+  // `texts` replace its description and notes when they name it. Every other row's bookmark
+  // must still be the one `store` holds (rows of replaced bookmarks are removed first).
+  void AddRow(const Quorvanta::BookmarkCollection& store, const boost::uuids::uuid& identifier,
+              const RowTexts& texts = {});
+  // Removes the rows, which are ascending, in runs from the bottom.
+  void RemoveRows(const std::vector<int>& rows);
   // Moves the row's bookmark in `store` to another comic file (BookmarkCollection::SetPath); its
   // comic cell signals a change, and the row takes its sorted place, when the comic's name changed.
   void SetComicPath(Quorvanta::BookmarkCollection& store, int row, const char* path);
@@ -92,9 +95,8 @@ private:
   void CellChanged(int row, int column);
   // After the row's cell in the sort column changed: moves the row to its sorted place.
   void Place(int row);
-  // Removes the rows, which are ascending, in runs from the bottom.
-  void RemoveRows(const std::vector<int>& rows);
-  void AppendRows(std::vector<Row> added);
+  // A row of the bookmark, holding the texts of `texts` that name it.
+  static Row MakeRow(const Quorvanta::Bookmark* bookmark, const RowTexts& texts);
   // Whether a row of `key` goes before a row of `other` in the sort order.
   bool Before(const QString& key, const QString& other) const;
 

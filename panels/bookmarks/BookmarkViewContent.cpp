@@ -22,6 +22,7 @@
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
 #include "panels/bookmarks/BoundedTextDelegate.h"
+#include "panels/bookmarks/RightPressFilter.h"
 #include "panels/bookmarks/VisibleRowSizer.h"
 #include "panels/info/ComicInfoViewer.h"
 
@@ -48,7 +49,7 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::BookmarkViewContent>()) {
   ui->setupUi(this);
   setFrameShape(QFrame::StyledPanel);
-  QTableView* table = ui->tableViewMarks;
+  QTableView* table = ui->tableWidgetMarks;
   model = new BookmarkTableModel(this);
   table->setModel(model);
   const std::pair<int, int> widths[] = {{Model::ComicColumn, 350},
@@ -64,6 +65,7 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
   delegate = new BoundedTextDelegate(table);
   table->setItemDelegate(delegate);
   rowSizer = new VisibleRowSizer(table);
+  new RightPressFilter(table);
   ConnectSignals();
   contextMenu = new QMenu(this);
   contextMenu->addAction(ui->action_Open);
@@ -75,7 +77,7 @@ BookmarkViewContent::BookmarkViewContent(QWidget* parent)
 
 BookmarkViewContent::~BookmarkViewContent() {
   // An editor still open commits when the table goes; nothing of this panel may answer then.
-  disconnect(ui->tableViewMarks, nullptr, this, nullptr);
+  disconnect(ui->tableWidgetMarks, nullptr, this, nullptr);
   disconnect(model, nullptr, this, nullptr);
 }
 
@@ -96,7 +98,7 @@ void BookmarkViewContent::ConnectSignals() {
   };
   for (const auto& [button, slot] : buttons)
     connect(button, &QToolButton::clicked, this, slot);
-  QTableView* table = ui->tableViewMarks;
+  QTableView* table = ui->tableWidgetMarks;
   // Every cell change marks dirty (the indexes are not a flag).
   connect(model, &QAbstractItemModel::dataChanged, this, [this] { MarkDirty(true); });
   connect(table, &QTableView::customContextMenuRequested, this,
@@ -115,7 +117,7 @@ Quorvanta::BookmarkCollection& BookmarkViewContent::Store() {
 
 std::vector<int> BookmarkViewContent::SelectedRows() const {
   std::vector<char> selected(static_cast<size_t>(model->rowCount()), 0);
-  for (const QItemSelectionRange& range : ui->tableViewMarks->selectionModel()->selection())
+  for (const QItemSelectionRange& range : ui->tableWidgetMarks->selectionModel()->selection())
     if (range.left() <= Model::ComicColumn && Model::ComicColumn <= range.right())
       std::fill(selected.begin() + range.top(), selected.begin() + range.bottom() + 1, 1);
   std::vector<int> rows;
@@ -136,11 +138,18 @@ boost::uuids::uuid BookmarkViewContent::RowBookmarkId(int row) const {
 
 void BookmarkViewContent::SelectBookmarkRow(const boost::uuids::uuid& identifier) {
   if (const int row = model->RowOf(identifier); row >= 0)
-    ui->tableViewMarks->setCurrentIndex(model->index(row, Model::ComicColumn));
+    ui->tableWidgetMarks->setCurrentIndex(model->index(row, Model::ComicColumn));
+}
+
+void BookmarkViewContent::AddRow(const Quorvanta::Bookmark& bookmark,
+                                 const Model::RowTexts& texts) {
+  model->AddRow(Store(), bookmark.GetIdentifier(), texts);
 }
 
 void BookmarkViewContent::ReloadTable(const Model::RowTexts& texts) {
   model->Reset(Store(), texts);
+  // A reset drops the selection without signalling it.
+  TableSelectionChanged();
   MarkDirty(false);
 }
 
@@ -164,7 +173,7 @@ void BookmarkViewContent::TableHeaderGeoChanged() {
 
 void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
-  QTableView* table = ui->tableViewMarks;
+  QTableView* table = ui->tableWidgetMarks;
   QHeaderView* header = table->horizontalHeader();
   const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(UserSettings());
   if (!state.isEmpty() && header->restoreState(state)) {
@@ -176,7 +185,7 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
   PerUserKeys::BookmarkTableHeader.Write(UserSettings(),
-                                         ui->tableViewMarks->horizontalHeader()->saveState());
+                                         ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
 
@@ -200,7 +209,7 @@ void BookmarkViewContent::AddBookmarkClicked() {
     return;
   const Quorvanta::Bookmark bookmark(comic.toUtf8().constData(), page, nullptr, nullptr);
   Store().Set(bookmark);
-  model->Refresh(Store());
+  AddRow(bookmark);
   MarkDirty();
   SelectBookmarkRow(bookmark.GetIdentifier());
 }
@@ -219,18 +228,23 @@ void BookmarkViewContent::UpdateClicked() {
   if (!stored)
     return;
   // The store keeps its own texts; the row keeps what was typed into it.
+  const Model::RowTexts typed = {
+      {identifier,
+       {model->Text(row, Model::DescriptionColumn), model->Text(row, Model::NotesColumn)}}};
   const Quorvanta::Bookmark moved(identifier, comic.toUtf8().constData(), page,
                                   QDateTime::currentSecsSinceEpoch(), stored->GetDescription(),
                                   stored->GetNotes());
+  model->RemoveRows({row});
   Store().Set(moved);
-  model->Refresh(Store());
+  AddRow(moved, typed);
   SelectBookmarkRow(identifier);
   MarkDirty();
 }
 
 void BookmarkViewContent::RemoveSelectedBookmarks() {
+  const std::vector<int> rows = SelectedRows();
   std::set<boost::uuids::uuid> identifiers;
-  for (int row : SelectedRows())
+  for (int row : rows)
     identifiers.insert(RowBookmarkId(row));
   if (identifiers.empty()) {
     Tell(this, QMessageBox::Information, tr("None selected"),
@@ -240,14 +254,14 @@ void BookmarkViewContent::RemoveSelectedBookmarks() {
   if (!Ask(this, QMessageBox::Question, tr("Confirm removal"),
            tr("Are you sure you want to remove %1 bookmark(s)?").arg(identifiers.size())))
     return;
+  model->RemoveRows(rows);
   for (const boost::uuids::uuid& identifier : identifiers)
     Store().Remove(identifier);
-  model->Refresh(Store());
   MarkDirty();
 }
 
 void BookmarkViewContent::TableContextMenuRequested(QPoint point) {
-  QTableView* table = ui->tableViewMarks;
+  QTableView* table = ui->tableWidgetMarks;
   const int row = table->rowAt(point.y());
   if (row < 0)
     return;

@@ -87,6 +87,9 @@ private:
   int FirstSelectedRow() const;
   boost::uuids::uuid RowBookmarkId(int row) const;
   void SelectBookmarkRow(const boost::uuids::uuid& identifier);
+  // Appends a row for the bookmark, which the store holds, and sorts; `texts` replace its
+  // description and notes when they name it.
+  void AddRow(const Quorvanta::Bookmark& bookmark, const BookmarkTableModel::RowTexts& texts = {});
 
   // Rebuilds every row from the store, sorted once, and clears the dirty flag; `texts` replace
   // the description and notes of the bookmarks they name.

@@ -2,7 +2,9 @@
 
 // The fixture of the bookmarks panel tests: a bookmark file and store the test writes, a panel
 // shown on them whose comic request is answered with `readingComic` and `readingPage`, a
-// recording host for launches, and access to the table and buttons by their object names.
+// recording host for launches, and access to the table and buttons by their object names. The
+// toolkit's model tester follows every change of each panel's table model; what it finds fails
+// the test.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +30,7 @@
 #include "core/BookmarkCollection.h"
 #include "core/Identifiers.h"
 #include "panels/bookmarks/BookmarkViewContent.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/ModalDialogWatcher.h"
 #include "tests/support/gui/RecordingComicHost.h"
 
@@ -37,7 +41,7 @@ enum { IdColumn, ComicColumn, PageColumn, MarkedColumn, DescriptionColumn, Notes
 
 // The table of a bookmarks panel.
 inline QTableView* TableOf(const QWidget& panel) {
-  return panel.findChild<QTableView*>(QStringLiteral("tableViewMarks"));
+  return panel.findChild<QTableView*>(QStringLiteral("tableWidgetMarks"));
 }
 
 // A bookmark with the identifier "00000000-0000-4000-8000-0000000000<nn>" (nn two digits).
@@ -73,6 +77,7 @@ protected:
   }
   void TearDown() override {
     panel.reset();
+    EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("FAIL! ")).join('\n').toStdString(), "");
     Configuration::Instance().RestoreDefaults(true);
   }
 
@@ -105,6 +110,9 @@ protected:
         Qt::DirectConnection);
     panel->resize(900, 400);
     panel->show();
+    new QAbstractItemModelTester(Table()->model(),
+                                 QAbstractItemModelTester::FailureReportingMode::Warning,
+                                 Table()->model());
   }
 
   QTableView* Table() const { return TableOf(*panel); }
@@ -155,6 +163,7 @@ protected:
     return Store().Find(Mark(nn, "x", 1).GetIdentifier());
   }
 
+  MessageRecorder messages; // the model tester's findings
   QString readingComic;
   int readingPage = -1;
   std::unique_ptr<BookmarkViewContent> panel;

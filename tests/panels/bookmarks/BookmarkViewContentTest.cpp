@@ -1,7 +1,12 @@
 // The bookmarks panel's table and editing: the rows of the store, add, update, remove, the
 // context menu, the dirty flag with its buttons, the stored column layout and the row heights.
 
+#include <algorithm>
 #include <functional>
+
+// QTest's mouse events go through the window system's path, which also asks for the context
+// menu on a right press, as a real mouse does.
+#define QTEST_QPA_MOUSE_HANDLING
 
 #include <QApplication>
 #include <QBrush>
@@ -10,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include "panels/bookmarks/BoundedTextDelegate.h"
 #include "tests/panels/bookmarks/BookmarkPanelFixture.h"
@@ -22,6 +28,27 @@ using BookmarkViewContentTest = BookmarkPanelFixture;
 
 QString Today() {
   return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Translates the texts of the context "BookmarkViewContent" only, into "<text>".
+class PanelTranslator : public QTranslator {
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    return qstrcmp(context, "BookmarkViewContent") == 0
+               ? QStringLiteral("<%1>").arg(QString::fromUtf8(source))
+               : QString();
+  }
+};
+
+// The Comic cells selected, as row numbers.
+std::vector<int> SelectedComicRows(const QTableView& table) {
+  std::vector<int> rows;
+  for (const QModelIndex& cell : table.selectionModel()->selectedIndexes())
+    if (cell.column() == ComicColumn)
+      rows.push_back(cell.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
@@ -52,7 +79,10 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
     EXPECT_EQ(table->columnWidth(column), widths[column - 1]) << column;
   for (int column = IdColumn; column <= NotesColumn; ++column) {
     const QModelIndex cell = Index(zeta, column);
-    EXPECT_EQ(bool(cell.flags() & Qt::ItemIsEditable), column >= DescriptionColumn) << column;
+    // A table widget's new cell, less editing where the cell takes none.
+    EXPECT_EQ(cell.flags(),
+              QTableWidgetItem().flags().setFlag(Qt::ItemIsEditable, column >= DescriptionColumn))
+        << column;
     const bool shaded = column >= ComicColumn && column <= MarkedColumn;
     EXPECT_EQ(cell.data(Qt::BackgroundRole).isValid(), shaded) << column;
     if (shaded) {
@@ -70,6 +100,18 @@ TEST_F(BookmarkViewContentTest, TableShowsEveryBookmarkOfTheStore) {
   // Pages sort as text.
   table->sortByColumn(PageColumn, Qt::AscendingOrder);
   EXPECT_EQ(Column(PageColumn), (QStringList{"1", "10", "9"}));
+}
+
+TEST_F(BookmarkViewContentTest, ColumnTitlesAreTranslatedInThePanelsContext) {
+  PanelTranslator translator;
+  QCoreApplication::installTranslator(&translator);
+  NewPanel();
+  QStringList titles;
+  for (int column = IdColumn; column <= NotesColumn; ++column)
+    titles << Table()->model()->headerData(column, Qt::Horizontal).toString();
+  QCoreApplication::removeTranslator(&translator);
+  EXPECT_EQ(titles,
+            (QStringList{"ID", "<Comic>", "<Page>", "<Marked>", "<Description>", "<Notes>"}));
 }
 
 // Header clicks sort the rows as the table of text cells that the panel once held sorts them: by
@@ -402,6 +444,95 @@ TEST_F(BookmarkViewContentTest, ButtonsFollowTheDirtyFlagAndTheSelection) {
     EXPECT_EQ(Dirty(), step.dirty) << step.name;
   }
   EXPECT_EQ(watcher.Titles(), (QStringList{"Confirm", "Confirm removal"}));
+}
+
+// A rebuilt table has no selection, and Open and Update say so; the other commands keep or
+// select one row.
+TEST_F(BookmarkViewContentTest, OpenAndUpdateFollowTheSelectionAfterEveryReload) {
+  Quorvanta::BookmarkCollection imported;
+  imported.Set(Mark(3, "/c/C 001.cbz", 3));
+  const QString importFile = folder.filePath(QStringLiteral("import.xml"));
+  imported.Save(importFile.toUtf8().constData());
+  WriteStore({Mark(1, "/c/A 001.cbz", 1), Mark(2, "/c/B 001.cbz", 2)});
+  NewPanel();
+  EXPECT_FALSE(Button("toolButtonOpen")->isEnabled()) << "construction";
+  EXPECT_FALSE(Button("toolButtonUpdate")->isEnabled()) << "construction";
+  readingComic = QStringLiteral("/c/New 001.cbz");
+  readingPage = 4;
+  ModalDialogWatcher watcher;
+  struct Cause {
+    const char* name;
+    QMessageBox::StandardButton answer; // to its question
+    std::function<void()> run;
+    size_t selected; // rows afterwards
+  } causes[] = {
+      {"revert", QMessageBox::Yes,
+       [&] {
+         SetCell(RowOf(2), NotesColumn, "typed");
+         Click("toolButtonRevert");
+       },
+       0},
+      {"import", QMessageBox::No,
+       [&] {
+         ChooseFile(watcher, importFile);
+         Click("toolButtonImport");
+       },
+       0},
+      {"update", QMessageBox::Yes, [&] { Click("toolButtonUpdate"); }, 1},
+      {"save", QMessageBox::Yes, [&] { Click("toolButtonSave"); }, 1},
+      {"remove", QMessageBox::Yes, [&] { Click("toolButtonRemove"); }, 0},
+  };
+  for (const Cause& cause : causes) {
+    SelectMarks({1});
+    ASSERT_TRUE(Button("toolButtonOpen")->isEnabled()) << cause.name;
+    watcher.SetAnswers({cause.answer});
+    cause.run();
+    EXPECT_EQ(SelectedComicRows(*Table()).size(), cause.selected) << cause.name;
+    EXPECT_EQ(Button("toolButtonOpen")->isEnabled(), cause.selected == 1) << cause.name;
+    EXPECT_EQ(Button("toolButtonUpdate")->isEnabled(), cause.selected == 1) << cause.name;
+  }
+  EXPECT_EQ(watcher.Titles(), (QStringList{"Confirm", "Append bookmarks", "Overwrite", "Success",
+                                           "Confirm removal"}));
+}
+
+// Real clicks on the table: a right click on another row adds that row to the selection before
+// the menu acts, also when it comes quickly after another right click.
+TEST_F(BookmarkViewContentTest, RightClickAddsItsRowToTheSelection) {
+  WriteStore({Mark(1, "/c/A 001.cbz", 1), Mark(2, "/c/B 001.cbz", 1), Mark(3, "/c/C 001.cbz", 1)});
+  NewPanel();
+  QWidget* viewport = Table()->viewport();
+  const auto at = [&](int nn, int column) {
+    return Table()->visualRect(Index(RowOf(nn), column)).center();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(QPoint)> click;
+    int menus;
+  } cases[] = {
+      {"right click",
+       [&](QPoint point) { QTest::mouseClick(viewport, Qt::RightButton, {}, point); }, 1},
+      {"double right click",
+       [&](QPoint point) { QTest::mouseDClick(viewport, Qt::RightButton, {}, point); }, 2},
+  };
+  for (const Case& c : cases) {
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1, ComicColumn));
+    ASSERT_EQ(SelectedComicRows(*Table()), std::vector<int>{RowOf(1)}) << c.name;
+    ModalDialogWatcher watcher({QMessageBox::No});
+    watcher.SetMenuChoice(QStringLiteral("Remove selected bookmark(s)"));
+    c.click(at(3, DescriptionColumn));
+    EXPECT_EQ(watcher.Menus().size(), size_t(c.menus)) << c.name;
+    ASSERT_FALSE(watcher.Dialogs().empty()) << c.name;
+    for (const auto& dialog : watcher.Dialogs())
+      EXPECT_EQ(dialog.text, QStringLiteral("Are you sure you want to remove 2 bookmark(s)?"))
+          << c.name;
+    EXPECT_EQ(SelectedComicRows(*Table()), (std::vector<int>{RowOf(1), RowOf(3)})) << c.name;
+  }
+
+  // Below the last row: no menu.
+  ModalDialogWatcher watcher;
+  const QRect last = Table()->visualRect(Index(RowCount() - 1, ComicColumn));
+  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+  EXPECT_TRUE(watcher.Menus().empty());
 }
 
 TEST_F(BookmarkViewContentTest, ColumnLayoutSurvivesHidingAndShowing) {
