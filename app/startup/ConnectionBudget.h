@@ -4,12 +4,12 @@
 // drop so that it stays within bounds: at most `maxConnections` open and `maxBytes` waiting in
 // their buffers, so a flood of connections cannot hold the process's memory or its event loop.
 // - Too many open: the one that has received the fewest bytes goes (so one without a whole header
-//   goes before one that has it), the oldest of those first. A start that sends its frame at once
-//   is never the one, however many connections a flood opens after it.
+//   goes before one that has it), the oldest of those first: a flood that reconnects whatever is
+//   dropped pushes out its own newest connections, not one that has made more progress.
 // - Too many bytes: the oldest others go first, so the newest one (a start that just connected) is
 //   served.
-// Bookkeeping only: it closes nothing itself. Open costs O(n) over the open connections, the
-// other calls O(1), plus the connections they hand back.
+// Bookkeeping only: it closes nothing itself. Open and NextToDrop cost O(n) over the open
+// connections, the other calls O(1), plus the connections they hand back.
 
 #include <cstdint>
 #include <list>
