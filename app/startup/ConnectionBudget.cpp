@@ -1,12 +1,13 @@
 #include "app/startup/ConnectionBudget.h"
 
+#include <algorithm>
+
 ConnectionBudget::ConnectionBudget(int maxConnections, std::int64_t maxBytes)
     : maxConnections(maxConnections), maxBytes(maxBytes) {}
 
-template <typename Over>
-std::vector<ConnectionBudget::Id> ConnectionBudget::DropOldest(Id keep, Over over) {
+std::vector<ConnectionBudget::Id> ConnectionBudget::DropOldestOverBytes(Id keep) {
   std::vector<Id> dropped;
-  for (auto entry = order.begin(); entry != order.end() && over();) {
+  for (auto entry = order.begin(); entry != order.end() && bytes > maxBytes;) {
     const auto next = std::next(entry);
     if (entry->connection != keep) {
       dropped.push_back(entry->connection);
@@ -14,16 +15,29 @@ std::vector<ConnectionBudget::Id> ConnectionBudget::DropOldest(Id keep, Over ove
     }
     entry = next;
   }
-  if (over() && entries.count(keep) != 0) {
+  if (bytes > maxBytes && entries.count(keep) != 0) {
     dropped.push_back(keep);
     Close(keep);
   }
   return dropped;
 }
 
+ConnectionBudget::Id ConnectionBudget::NextToDrop() const {
+  if (Connections() < maxConnections || order.empty())
+    return nullptr;
+  // The first of the least advanced in opening order: the oldest of them.
+  return std::min_element(order.begin(), order.end(),
+                          [](const Entry& a, const Entry& b) { return a.received < b.received; })
+      ->connection;
+}
+
 std::vector<ConnectionBudget::Id> ConnectionBudget::Open(Id connection) {
   Close(connection);
-  std::vector<Id> dropped = DropOldest(nullptr, [this] { return Connections() >= maxConnections; });
+  std::vector<Id> dropped;
+  while (const Id next = NextToDrop()) {
+    dropped.push_back(next);
+    Close(next);
+  }
   entries[connection] = order.insert(order.end(), Entry{connection, 0});
   return dropped;
 }
@@ -34,7 +48,13 @@ std::vector<ConnectionBudget::Id> ConnectionBudget::Hold(Id connection, std::int
     return {};
   bytes += held - found->second->bytes;
   found->second->bytes = held;
-  return DropOldest(connection, [this] { return bytes > maxBytes; });
+  return DropOldestOverBytes(connection);
+}
+
+void ConnectionBudget::Received(Id connection, std::int64_t received) {
+  const auto found = entries.find(connection);
+  if (found != entries.end())
+    found->second->received = received;
 }
 
 void ConnectionBudget::Close(Id connection) {

@@ -2,10 +2,14 @@
 
 // What the single-instance server's unfinished connections hold together, and which of them to
 // drop so that it stays within bounds: at most `maxConnections` open and `maxBytes` waiting in
-// their buffers. Connections are kept in the order they opened; the oldest are dropped first, so
-// a flood of connections cannot hold the process's memory or its event loop, and the newest one
-// (a start that just connected) is served. Bookkeeping only: it closes nothing itself, and every
-// call costs O(1) plus the connections it hands back.
+// their buffers, so a flood of connections cannot hold the process's memory or its event loop.
+// - Too many open: the one that has received the fewest bytes goes (so one without a whole header
+//   goes before one that has it), the oldest of those first: a flood that reconnects whatever is
+//   dropped pushes out its own newest connections, not one that has made more progress.
+// - Too many bytes: the oldest others go first, so the newest one (a start that just connected) is
+//   served.
+// Bookkeeping only: it closes nothing itself. Open and NextToDrop cost O(n) over the open
+// connections, the other calls O(1), plus the connections they hand back.
 
 #include <cstdint>
 #include <list>
@@ -18,12 +22,16 @@ public:
 
   ConnectionBudget(int maxConnections, std::int64_t maxBytes);
 
-  // Counts a new connection, holding nothing yet. Returns the connections to drop, oldest first;
-  // they are no longer counted.
+  // Counts a new connection, holding and having received nothing yet. Returns the connection to
+  // drop (NextToDrop), if any; it is no longer counted.
   std::vector<Id> Open(Id connection);
+  // The connection Open would drop now; null while there is room.
+  Id NextToDrop() const;
   // Sets what an open connection holds. Returns the other connections to drop, oldest first, so
   // that the total fits; the one that grew goes last, only when it alone is over the bound.
   std::vector<Id> Hold(Id connection, std::int64_t bytes);
+  // Sets how many bytes an open connection has received, its progress towards a whole frame.
+  void Received(Id connection, std::int64_t bytes);
   // Stops counting a connection (finished or dropped); nothing when it is not counted.
   void Close(Id connection);
 
@@ -34,10 +42,11 @@ private:
   struct Entry {
     Id connection;
     std::int64_t bytes;
+    std::int64_t received = 0;
   };
 
-  // Drops from the oldest end, except `keep`, while `over` says the budget is exceeded.
-  template <typename Over> std::vector<Id> DropOldest(Id keep, Over over);
+  // Drops from the oldest end, except `keep`, while the bytes held exceed the bound; `keep` last.
+  std::vector<Id> DropOldestOverBytes(Id keep);
 
   int maxConnections;
   std::int64_t maxBytes;

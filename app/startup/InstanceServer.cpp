@@ -129,6 +129,9 @@ void InstanceServer::Adopt(int connection) {
     return;
   }
   socket->setReadBufferSize(ReadChunkBytes);
+  // What has arrived on the connection that would make room may finish it or show its progress.
+  if (const ConnectionBudget::Id next = budget.NextToDrop())
+    ReadArrived(static_cast<QLocalSocket*>(next));
   DropAll(budget.Open(socket));
   auto* buffer = new QByteArray;
   connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
@@ -138,7 +141,13 @@ void InstanceServer::Adopt(int connection) {
   });
   connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { Read(socket, buffer); });
   QTimer::singleShot(IdleConnectionMs, socket, [this, socket] { Drop(socket); });
-  Read(socket, buffer);
+  // A start writes its whole frame at once: it is served here, before later connections count.
+  ReadArrived(socket);
+}
+
+void InstanceServer::ReadArrived(QLocalSocket* socket) {
+  socket->waitForReadyRead(
+      0); // reads into the socket's buffer and emits readyRead, if anything came
 }
 
 void InstanceServer::Drop(QLocalSocket* socket) {
@@ -165,6 +174,7 @@ void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {
   if (!message) {
     if (buffer->size() >= 4) // the frame's whole size is known and allowed: no growth by steps
       buffer->reserve(4 + qFromBigEndian<quint32>(buffer->constData()));
+    budget.Received(socket, buffer->size());
     DropAll(budget.Hold(socket, buffer->capacity()));
     return;
   }

@@ -10,10 +10,12 @@
 //   text, a connection that closes early or stays silent for IdleConnectionMs) is dropped
 //   without an answer.
 // - All unfinished connections together hold at most MaxOpenConnections connections and
-//   MaxHeldBytes bytes of frames being read (ConnectionBudget); to stay within that, the oldest are
-//   dropped first, so one user's flood of connections bounds the window's memory and time, and a
-//   start that just connected is still served. A connection reads at most ReadChunkBytes at a
-//   time, and at most Backlog connections are accepted before the event loop runs again.
+//   MaxHeldBytes bytes of frames being read (ConnectionBudget), so one user's flood of connections
+//   bounds the window's memory and time. Past the count, the connection with the fewest bytes
+//   received goes, after what has arrived on it is read; past the bytes, the oldest go first. What
+//   has arrived is read when a connection is accepted, so a start that writes its frame at once
+//   is served whatever a flood does. A connection reads at most ReadChunkBytes at a time, and at
+//   most Backlog connections are accepted before the event loop runs again.
 // - MessageReceived is emitted from the event loop, never inside a socket's own signal, so a
 //   receiver may run a modal dialog.
 // - A failed accept (no descriptors left) leaves the server listening: it tries again a little
@@ -72,6 +74,9 @@ private:
   void Accept();
   void Adopt(int connection);
   void Read(QLocalSocket* socket, QByteArray* buffer);
+  // Reads what has already arrived on a connection, without waiting for the event loop to notice
+  // it; its readyRead handler runs inside.
+  void ReadArrived(QLocalSocket* socket);
   // Stops counting a connection, aborts it and deletes it later.
   void Drop(QLocalSocket* socket);
   void DropAll(const std::vector<ConnectionBudget::Id>& sockets);

@@ -1,5 +1,5 @@
-// The bounds of the single-instance server's connections: the oldest unfinished connections are
-// dropped first, whether too many are open or they hold too many bytes together.
+// The bounds of the single-instance server's connections: too many open drop the one that has
+// received the fewest bytes, the oldest of those first; too many bytes drop the oldest first.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,30 @@ TEST(ConnectionBudgetTest, TooManyOpenDropTheOldestOnePerNewConnection) {
   EXPECT_EQ(budget.Connections(), 3);
   EXPECT_EQ(budget.Open(&c[1]), (Ids{&c[2]}));
   EXPECT_EQ(budget.Connections(), 3);
+}
+
+// A flood that sends a byte now and then, or reconnects at once, never pushes out a connection
+// that has received more than it.
+TEST(ConnectionBudgetTest, TooManyOpenDropTheLeastAdvancedOldestFirst) {
+  std::array<int, 6> c{};
+  ConnectionBudget budget(3, 100);
+  for (int i = 0; i < 3; ++i)
+    budget.Open(&c[i]);
+  budget.Received(&c[0], 10); // a whole header and more
+  budget.Received(&c[1], 2);
+  budget.Received(&c[2], 2);
+  EXPECT_EQ(budget.NextToDrop(), &c[1]);
+  EXPECT_EQ(budget.Open(&c[3]), (Ids{&c[1]}));
+  EXPECT_EQ(budget.Open(&c[4]), (Ids{&c[3]})); // nothing received: the newest goes before c[2]
+  budget.Received(&c[4], 30);
+  EXPECT_EQ(budget.Open(&c[5]), (Ids{&c[2]}));
+  budget.Received(&c[5], 3);
+  budget.Received(&c[5], 20);
+  EXPECT_EQ(budget.NextToDrop(), &c[0]);
+  budget.Close(&c[0]);
+  EXPECT_EQ(budget.NextToDrop(), nullptr); // room again
+  EXPECT_TRUE(budget.Open(&c[0]).empty());
+  EXPECT_EQ(budget.NextToDrop(), &c[0]); // counted afresh, from nothing
 }
 
 TEST(ConnectionBudgetTest, TooManyBytesDropTheOldestOthersFirstAndTheGrowerOnlyAlone) {

@@ -62,6 +62,14 @@ protected:
            socket.read(1) == QByteArray(1, InstanceServer::AckByte);
   }
 
+  // Waits for the server to answer or drop `socket`; whether it answered.
+  static bool Answered(QLocalSocket& socket) {
+    return WaitFor([&] {
+             return socket.bytesAvailable() > 0 || socket.state() != QLocalSocket::ConnectedState;
+           }) &&
+           socket.read(1) == QByteArray(1, InstanceServer::AckByte);
+  }
+
   // Whether a new client still gets `message` through.
   bool Delivers(const QString& message) {
     auto socket = Connect();
@@ -187,6 +195,42 @@ TEST_F(InstanceServerTest, AFloodOfConnectionsIsBoundedOldestFirst) {
   EXPECT_EQ(heavy.front()->state(), QLocalSocket::UnconnectedState);
   EXPECT_TRUE(Delivers(QStringLiteral("after heavy ones")));
   EXPECT_EQ(received.size(), 2);
+}
+
+// A start in a full server behind which a flood reconnects: its frame has arrived when it is
+// accepted, and so many connections follow it that, counted oldest first, it would be dropped
+// before the event loop notices its bytes.
+TEST_F(InstanceServerTest, AStartIsServedWhateverConnectsAfterIt) {
+  std::vector<std::unique_ptr<QLocalSocket>> flood;
+  for (int i = 0; i < InstanceServer::MaxOpenConnections; ++i)
+    flood.push_back(Connect());
+  ASSERT_TRUE(
+      WaitFor([&] { return server.OpenConnections() == InstanceServer::MaxOpenConnections; }));
+  auto start = Connect();
+  start->write(InstanceServer::Frame("/start.cbz**"));
+  start->flush();
+  for (int i = 0; i < InstanceServer::Backlog; ++i) // queued behind the start
+    flood.push_back(Connect());
+  ASSERT_TRUE(Answered(*start));
+  EXPECT_TRUE(WaitFor([&] { return received == QStringList{"/start.cbz**"}; }));
+  EXPECT_EQ(server.OpenConnections(), InstanceServer::MaxOpenConnections);
+}
+
+// A connection counted before its frame came, whose bytes the event loop has not noticed yet when
+// a new connection needs its place: it is read first, and served.
+TEST_F(InstanceServerTest, TheConnectionThatWouldMakeRoomIsReadFirst) {
+  auto early = Connect();
+  ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 1; }));
+  std::vector<std::unique_ptr<QLocalSocket>> flood;
+  for (int i = 1; i < InstanceServer::MaxOpenConnections; ++i)
+    flood.push_back(Connect());
+  ASSERT_TRUE(
+      WaitFor([&] { return server.OpenConnections() == InstanceServer::MaxOpenConnections; }));
+  early->write(InstanceServer::Frame("/early.cbz**"));
+  early->flush();
+  flood.push_back(Connect());
+  ASSERT_TRUE(Answered(*early));
+  EXPECT_TRUE(WaitFor([&] { return received == QStringList{"/early.cbz**"}; }));
 }
 
 // A receiver that runs a modal dialog, while more messages arrive and their sockets go away.
