@@ -14,6 +14,7 @@
 #include "app/common/GuiUtilities.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
+#include "core/IniFile.h"
 #include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TestSupport.h"
@@ -315,6 +316,22 @@ TEST_F(PersonalSettingsTest, AFifoInPlaceOfTheFileIsReportedMovedAsideAndReplace
   struct stat kept {};
   ASSERT_EQ(lstat(backup.c_str(), &kept), 0);
   EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "moved aside, not copied";
+}
+
+// A sparse file just over the bound: refused unread, and kept by a rename (the same inode), never
+// by a copy.
+TEST_F(PersonalSettingsTest, AFileOverTheBoundIsReportedRenamedAsideAndReplaced) {
+  WriteFile(file, "");
+  ASSERT_EQ(truncate(file.c_str(), Quorvanta::IniFile::MaxFileSize + 1), 0);
+  struct stat original {};
+  ASSERT_EQ(stat(file.c_str(), &original), 0);
+  LoadPersonalSettings();
+  EXPECT_EQ(watcher.Titles(), QStringList{"Load"});
+  EXPECT_EQ(ReadFile(file), FirstStartFile);
+  struct stat kept {};
+  ASSERT_EQ(stat(backup.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, original.st_ino);
+  EXPECT_EQ(kept.st_size, Quorvanta::IniFile::MaxFileSize + 1);
 }
 
 TEST_F(PersonalSettingsTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
