@@ -108,19 +108,26 @@ FILE* OpenFileUtf8(const char* path, const char* mode) {
   return file;
 }
 
-bool ReadWholeFile(const char* path, std::string& out) {
+bool ReadWholeFile(const char* path, std::string& out, std::int64_t limit) {
   out.clear();
   const std::unique_ptr<FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
   if (!file)
     return false;
+  const auto bound = static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, MaxEntrySize));
   // One buffer of the file's size, so that a large file is not copied and touched again as
   // the text grows.
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && info.st_size > 0)
-    out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(info.st_size, MaxEntrySize)));
+  if (fstat(fileno(file.get()), &info) != 0 || static_cast<std::uint64_t>(info.st_size) > bound)
+    return false;
+  out.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
-  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+    if (read > bound - out.size()) { // it grew while being read
+      out.clear();
+      return false;
+    }
     out.append(chunk, read);
+  }
   if (std::ferror(file.get()))
     out.clear();
   return !std::ferror(file.get());

@@ -36,8 +36,9 @@ int OpenRegularFile(const char* path, int flags);
 // is not a regular file.
 FILE* OpenFileUtf8(const char* path, const char* mode);
 // Replaces `out` with the whole content of the regular file at `path` (OpenFileUtf8); false,
-// with `out` empty, when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::string& out);
+// with `out` empty, when it cannot be opened or read or holds more than `limit` bytes (at most
+// MaxEntrySize). A file declared larger is refused before anything is read.
+bool ReadWholeFile(const char* path, std::string& out, std::int64_t limit = MaxEntrySize);
 // Replaces `out` with the whole content of the regular file at `path`. Throws FileException
 // "The file could not be opened." when it cannot be opened, is not a regular file or is larger
 // than `limit` (at most MaxEntrySize); `out` is then empty.

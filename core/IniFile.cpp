@@ -91,7 +91,7 @@ std::string FormatDouble(double value) {
 
 IniFile::IniFile(const char* path) {
   std::string content;
-  if (!ReadWholeFile(path, content))
+  if (!ReadWholeFile(path, content, MaxFileSize))
     throw IOException("The file could not be opened for read.");
   lines = SplitLines(content);
 }

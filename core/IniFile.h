@@ -34,9 +34,13 @@ namespace Quorvanta {
 // time.
 class IniFile {
 public:
+  // The largest file a load reads (4 MiB); a settings file is a few kilobytes.
+  static constexpr std::int64_t MaxFileSize = std::int64_t{4} << 20;
+
   IniFile() = default;
   // Loads the file; CR LF counts as one line break. Throws IOException "The file could not be
-  // opened for read." when the file cannot be opened.
+  // opened for read." when the file cannot be opened or is larger than MaxFileSize (refused
+  // before it is read).
   explicit IniFile(const char* path);
 
   // Replaces the file with every line, each followed by LF, through a temporary file renamed over

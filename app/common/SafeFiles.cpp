@@ -18,24 +18,18 @@ QString BackupPath(const QString& path) {
   return path + QStringLiteral(".bak");
 }
 
-// A rename over any old backup.
-bool MoveToBackup(const QByteArray& from, const QString& path) {
-  return std::rename(from.constData(), QFile::encodeName(BackupPath(path)).constData()) == 0;
+bool Rename(const QByteArray& from, const QString& to) {
+  return std::rename(from.constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Streams a regular file into `to` through an atomic writer; false when `from` is not a regular
-// file or any step failed (then `to` is as it was).
-bool CopyRegularFile(const QByteArray& from, const QString& to) {
-  const int source = Quorvanta::OpenRegularFile(from.constData(), O_RDONLY);
-  if (source < 0)
-    return false;
-  Quorvanta::AtomicFileWriter writer(QFile::encodeName(to).toStdString());
-  char chunk[65536];
-  ssize_t got = 0;
-  while (writer.IsOpen() && (got = ::read(source, chunk, sizeof chunk)) > 0)
-    writer.Write(std::string_view(chunk, static_cast<std::size_t>(got)));
-  close(source);
-  return got == 0 && writer.IsOpen() && writer.Commit();
+// A rename to the first of "<path>.bak", "<path>.bak.1" ... that names nothing, so that no
+// earlier backup is replaced and no folder there blocks the move.
+bool MoveToFreeBackup(const QByteArray& from, const QString& path) {
+  struct stat taken {};
+  QString to = BackupPath(path);
+  for (int number = 1; lstat(QFile::encodeName(to).constData(), &taken) == 0; ++number)
+    to = BackupPath(path) + QLatin1Char('.') + QString::number(number);
+  return Rename(from, to);
 }
 
 } // namespace
@@ -45,16 +39,37 @@ bool SetAsideIfNotRegular(const QString& path) {
   struct stat status {};
   if (stat(name.constData(), &status) != 0 || S_ISREG(status.st_mode))
     return true; // what cannot be reached fails at once when opened
-  return MoveToBackup(name, path) || (!S_ISDIR(status.st_mode) && unlink(name.constData()) == 0);
+  return MoveToFreeBackup(name, path) ||
+         (!S_ISDIR(status.st_mode) && unlink(name.constData()) == 0);
 }
 
-QString CheckedSettingsFile(const QString& path) {
-  SetAsideIfNotRegular(path);
-  SetAsideIfNotRegular(path + QStringLiteral(".lock"));
-  return path;
+bool CheckedSettingsFile(const QString& path) {
+  bool clear = true;
+  for (const QString& name :
+       {path, path + QStringLiteral(".lock"), path + QStringLiteral(".lock.rmlock")})
+    clear = SetAsideIfNotRegular(name) && clear;
+  return clear;
 }
 
-bool KeepRejectedFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  return CopyRegularFile(name, BackupPath(path)) || MoveToBackup(name, path);
+bool CopyRegularFile(const QString& from, const QString& to, std::int64_t limit) {
+  const int source = Quorvanta::OpenRegularFile(QFile::encodeName(from).constData(), O_RDONLY);
+  if (source < 0)
+    return false;
+  struct stat status {};
+  if (fstat(source, &status) != 0 || status.st_size > limit) {
+    close(source);
+    return false;
+  }
+  Quorvanta::AtomicFileWriter writer(QFile::encodeName(to).toStdString());
+  char chunk[65536];
+  ssize_t got = 0;
+  while (writer.IsOpen() && (got = ::read(source, chunk, sizeof chunk)) > 0)
+    writer.Write(std::string_view(chunk, static_cast<std::size_t>(got)));
+  close(source);
+  return got == 0 && writer.IsOpen() && writer.Commit();
+}
+
+bool KeepRejectedFile(const QString& path, std::int64_t copyLimit) {
+  return CopyRegularFile(path, BackupPath(path), copyLimit) ||
+         Rename(QFile::encodeName(path), BackupPath(path));
 }

@@ -2,25 +2,18 @@
 
 #include <QDesktopServices>
 
+#include "app/common/StoreNoticeKeys.h"
 #include "app/common/UserSettings.h"
 #include "app/online/OnlineEndpoints.h"
 
 #include "ui_QuorvantaAppNotification.h"
 
-namespace {
-
-const QString NavigatedKey = QStringLiteral("Windows8Navigated");
-const QString LastShownKey = QStringLiteral("Windows8LastShown");
-
-} // namespace
-
 bool QuorvantaAppNotification::IsDue(int osVersionCode, QSettings& settings,
                                      const QDateTime& nowUtc) {
   if (osVersionCode < FirstVersionCode)
     return false;
-  const bool navigated = settings.value(NavigatedKey, false).toBool();
-  const QDateTime lastShown = settings.value(LastShownKey, nowUtc.addYears(-1)).toDateTime();
-  return !navigated && lastShown < nowUtc.addDays(-5);
+  return !PerUserKeys::StoreNoticeNavigated.Read(settings) &&
+         PerUserKeys::StoreNoticeLastShown.Read(settings) < nowUtc.addDays(-5);
 }
 
 bool QuorvantaAppNotification::ShowIfDue(QWidget* parent, int osVersionCode) {
@@ -57,7 +50,7 @@ void QuorvantaAppNotification::on_btnRemindMe_clicked() {
 
 void QuorvantaAppNotification::Answer(bool navigated) {
   UserSettings settings;
-  settings.setValue(NavigatedKey, navigated);
-  settings.setValue(LastShownKey, QDateTime::currentDateTimeUtc());
+  PerUserKeys::StoreNoticeNavigated.Write(settings, navigated);
+  PerUserKeys::StoreNoticeLastShown.Write(settings, QDateTime::currentDateTimeUtc());
   accept();
 }

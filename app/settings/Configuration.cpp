@@ -14,6 +14,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/SafeFiles.h"
+#include "app/settings/PersonalSettingsKeys.h"
 #include "core/BookmarkCollection.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
@@ -22,10 +23,10 @@
 #include "core/TextUtilities.h"
 #include "core/XmlFileWriteException.h"
 
+namespace Keys = PersonalSettingsKeys;
+
 namespace {
 
-const char* const StateSection = "VComicState";
-const char* const LibrariesSection = "VLibraries";
 const char* const BookmarkFileName = "Bookmarks.xml";
 
 bool IsColorText(const char* text) {
@@ -42,8 +43,8 @@ QString BookmarkFilePath() {
 
 // The index of a "Name<i>" or "Path<i>" key written in plain decimal within the int range, or -1.
 long long LibraryKeyIndex(const std::string& key) {
-  for (const char* prefix : {"Name", "Path"}) {
-    const std::size_t length = std::strlen(prefix);
+  for (const std::string& prefix : {Keys::LibraryNamePrefix, Keys::LibraryPathPrefix}) {
+    const std::size_t length = prefix.size();
     if (key.size() <= length || key.compare(0, length, prefix) != 0)
       continue;
     const char* first = key.data() + length;
@@ -155,20 +156,21 @@ void Configuration::SetPageNumbering(bool show, int location, const char* color)
 void Configuration::RestoreDefaults(bool all) {
   if (all) {
     libraries.clear();
-    comicTaggerPath.clear();
+    comicTaggerPath = Keys::ComicTaggerPath.fallback;
   }
-  defaultView = 0;
-  scaledZoom = 2.0;
-  defaultState = 0;
-  SetShowFullPath(false);
-  twoPageMove = 2;
-  SetBackcolor("#000000");
-  twoPageDetectWide = true;
-  thumbnailSize = 150;
-  ThumbnailSizeChanged(150);
-  reopenSession = true;
-  SetPageNumbering(false, 1, "#006600");
-  allowMagnification = true;
+  defaultView = Keys::DefaultView.fallback;
+  scaledZoom = Keys::ScaledZoom.fallback;
+  defaultState = Keys::DefaultState.fallback;
+  SetShowFullPath(Keys::ShowFullPath.fallback);
+  twoPageMove = Keys::TwoPageMove.fallback;
+  SetBackcolor(Keys::Backcolor.fallback.c_str());
+  twoPageDetectWide = Keys::TwoPageDetectWide.fallback;
+  thumbnailSize = Keys::ThumbnailSize.fallback;
+  ThumbnailSizeChanged(thumbnailSize);
+  reopenSession = Keys::ReopenSession.fallback;
+  SetPageNumbering(Keys::ShowPageNumber.fallback, Keys::PageNumberLocation.fallback,
+                   Keys::PageNumberColor.fallback.c_str());
+  allowMagnification = Keys::AllowMagnification.fallback;
 }
 
 void Configuration::AddLibrary(const char* name, const char* path) {
@@ -246,26 +248,26 @@ void Configuration::SaveBookmarks() {
   if (!bookmarks)
     return;
   const QString path = BookmarkFilePath();
-  if (bookmarkFileRejected && QFile::exists(path) && !KeepRejectedFile(path))
+  if (bookmarkFileRejected && QFile::exists(path) &&
+      !KeepRejectedFile(path, Quorvanta::MaxEntrySize))
     throw Quorvanta::XmlFileWriteException("Failed to write bookmark file.");
   bookmarks->Save(path.toUtf8().constData());
   bookmarkFileRejected = false;
 }
 
 void Configuration::LoadFrom(Quorvanta::IniFile& file) {
-  if (file.GetValue(StateSection, "VLibraries").empty())
+  int count = 0;
+  if (!Keys::LibraryCount.Read(file, count))
     return;
-  LoadLibraries(file);
+  LoadLibraries(file, count);
   LoadSettings(file);
 }
 
 // Visits only the indices that have a key below the count, in index order, so a damaged count
 // costs nothing; duplicates are found through sets, so n libraries load in O(n log n).
-void Configuration::LoadLibraries(Quorvanta::IniFile& file) {
-  int count = 0;
-  file.GetInt(StateSection, "VLibraries", count);
+void Configuration::LoadLibraries(Quorvanta::IniFile& file, int count) {
   std::set<long long> present;
-  for (const std::string& key : file.GetKeys(LibrariesSection))
+  for (const std::string& key : file.GetKeys(Keys::LibrariesSection.c_str()))
     if (const long long index = LibraryKeyIndex(key); index >= 0 && index < count)
       present.insert(index);
   // The same rule as AddLibrary's: names ignoring ASCII case, paths exactly (IsSamePath).
@@ -275,10 +277,9 @@ void Configuration::LoadLibraries(Quorvanta::IniFile& file) {
     paths.insert(library->GetRootPath());
   }
   for (const long long i : present) {
-    const std::string index = std::to_string(i);
-    const std::string name = file.GetValue(LibrariesSection, ("Name" + index).c_str());
-    const std::string path = file.GetValue(LibrariesSection, ("Path" + index).c_str());
-    if (name.empty() || path.empty())
+    const auto index = static_cast<std::size_t>(i);
+    std::string name, path;
+    if (!Keys::LibraryName(index).Read(file, name) || !Keys::LibraryPath(index).Read(file, path))
       continue;
     if (!names.insert(Quorvanta::ToLowerAscii(name)).second || !paths.insert(path).second)
       ThrowLibraryExists();
@@ -288,67 +289,53 @@ void Configuration::LoadLibraries(Quorvanta::IniFile& file) {
 
 void Configuration::LoadSettings(Quorvanta::IniFile& file) {
   int number = 0;
-  const auto readInt = [&](const char* key) { return file.GetInt(StateSection, key, number); };
-  if (readInt("DefaultState") && number >= 0 && number <= 3)
+  if (Keys::DefaultState.Read(file, number) && number >= 0 && number <= 3)
     defaultState = number;
-  if (readInt("DefaultView") && (number == 0 || number == 1))
+  if (Keys::DefaultView.Read(file, number) && (number == 0 || number == 1))
     defaultView = number;
-  if (readInt("TwoPageMove"))
+  if (Keys::TwoPageMove.Read(file, number))
     SetTwoPageMove(number);
-  if (readInt("TwoPageDetectWide"))
-    twoPageDetectWide = number != 0;
-  const std::string color = file.GetValue(StateSection, "Backcolor");
-  if (!color.empty())
-    SetBackcolor(color.c_str());
-  if (readInt("ThumbnailSize"))
+  Keys::TwoPageDetectWide.Read(file, twoPageDetectWide);
+  std::string text;
+  if (Keys::Backcolor.Read(file, text))
+    SetBackcolor(text.c_str());
+  if (Keys::ThumbnailSize.Read(file, number))
     SetThumbnailSize(number);
-  if (readInt("ReopenSession"))
-    reopenSession = number != 0;
-  if (readInt("ShowFullPath"))
-    showFullPath = number != 0;
-  if (readInt("ShowPageNumber"))
-    showPageNumber = number != 0;
-  if (readInt("PageNumberLocation"))
-    pageNumberLocation = number;
-  const std::string numberColor = file.GetValue(StateSection, "PageNumberColor");
-  if (!numberColor.empty())
-    pageNumberColor = numberColor;
+  Keys::ReopenSession.Read(file, reopenSession);
+  Keys::ShowFullPath.Read(file, showFullPath);
+  Keys::ShowPageNumber.Read(file, showPageNumber);
+  Keys::PageNumberLocation.Read(file, pageNumberLocation);
+  Keys::PageNumberColor.Read(file, pageNumberColor);
   double zoom = 0.0;
-  if (file.GetDouble(StateSection, "ScaledZoom", zoom))
+  if (Keys::ScaledZoom.Read(file, zoom))
     SetScaledZoom(zoom);
-  const std::string taggerPath = file.GetValue(StateSection, "ComicTaggerPath");
-  if (!taggerPath.empty())
-    comicTaggerPath = taggerPath;
-  if (readInt("AllowMagnification"))
-    allowMagnification = number != 0;
+  Keys::ComicTaggerPath.Read(file, comicTaggerPath);
+  Keys::AllowMagnification.Read(file, allowMagnification);
 }
 
 void Configuration::SaveTo(Quorvanta::IniFile& file) const {
-  file.RemoveSection(LibrariesSection);
-  file.SetInt(StateSection, "VLibraries", static_cast<int>(libraries.size()));
+  file.RemoveSection(Keys::LibrariesSection.c_str());
+  Keys::LibraryCount.Write(file, static_cast<int>(libraries.size()));
   std::vector<std::pair<std::string, std::string>> entries;
   entries.reserve(2 * libraries.size());
   for (const auto& [name, library] : libraries) {
-    const std::string index = std::to_string(entries.size() / 2);
-    entries.emplace_back("Name" + index, name);
-    entries.emplace_back("Path" + index, library->GetRootPath());
+    const std::size_t index = entries.size() / 2;
+    entries.emplace_back(Keys::LibraryName(index).name, name);
+    entries.emplace_back(Keys::LibraryPath(index).name, library->GetRootPath());
   }
-  file.SetValues(LibrariesSection, entries);
-  const auto setFlag = [&](const char* key, bool value) {
-    file.SetUnsigned(StateSection, key, value ? 1u : 0u);
-  };
-  file.SetInt(StateSection, "DefaultState", defaultState);
-  file.SetInt(StateSection, "DefaultView", defaultView);
-  file.SetInt(StateSection, "TwoPageMove", twoPageMove);
-  file.SetValue(StateSection, "Backcolor", backcolor.c_str());
-  setFlag("TwoPageDetectWide", twoPageDetectWide);
-  file.SetInt(StateSection, "ThumbnailSize", thumbnailSize);
-  setFlag("ReopenSession", reopenSession);
-  setFlag("ShowPageNumber", showPageNumber);
-  file.SetInt(StateSection, "PageNumberLocation", pageNumberLocation);
-  file.SetValue(StateSection, "PageNumberColor", pageNumberColor.c_str());
-  file.SetDouble(StateSection, "ScaledZoom", scaledZoom);
-  setFlag("ShowFullPath", showFullPath);
-  file.SetValue(StateSection, "ComicTaggerPath", comicTaggerPath.c_str());
-  setFlag("AllowMagnification", allowMagnification);
+  file.SetValues(Keys::LibrariesSection.c_str(), entries);
+  Keys::DefaultState.Write(file, defaultState);
+  Keys::DefaultView.Write(file, defaultView);
+  Keys::TwoPageMove.Write(file, twoPageMove);
+  Keys::Backcolor.Write(file, backcolor);
+  Keys::TwoPageDetectWide.Write(file, twoPageDetectWide);
+  Keys::ThumbnailSize.Write(file, thumbnailSize);
+  Keys::ReopenSession.Write(file, reopenSession);
+  Keys::ShowPageNumber.Write(file, showPageNumber);
+  Keys::PageNumberLocation.Write(file, pageNumberLocation);
+  Keys::PageNumberColor.Write(file, pageNumberColor);
+  Keys::ScaledZoom.Write(file, scaledZoom);
+  Keys::ShowFullPath.Write(file, showFullPath);
+  Keys::ComicTaggerPath.Write(file, comicTaggerPath);
+  Keys::AllowMagnification.Write(file, allowMagnification);
 }

@@ -121,24 +121,26 @@ private:
   Configuration();
   ~Configuration();
 
-  void LoadLibraries(Quorvanta::IniFile& file);
+  // Reads the first `count` library entries.
+  void LoadLibraries(Quorvanta::IniFile& file, int count);
   void LoadSettings(Quorvanta::IniFile& file);
 
   std::map<std::string, boost::shared_ptr<Quorvanta::ComicLibrary>> libraries;
-  int defaultView = 0;
-  int defaultState = 0;
-  double scaledZoom = 2.0;
-  bool showFullPath = false;
-  int twoPageMove = 2;
+  // Set by the constructor to the defaults of the keys (PersonalSettingsKeys.h).
+  int defaultView{};
+  int defaultState{};
+  double scaledZoom{};
+  bool showFullPath{};
+  int twoPageMove{};
   std::string backcolor;
-  bool twoPageDetectWide = true;
-  int thumbnailSize = 150;
-  bool reopenSession = true;
-  bool showPageNumber = false;
-  int pageNumberLocation = 1;
+  bool twoPageDetectWide{};
+  int thumbnailSize{};
+  bool reopenSession{};
+  bool showPageNumber{};
+  int pageNumberLocation{};
   std::string pageNumberColor;
   std::string comicTaggerPath;
-  bool allowMagnification = true;
+  bool allowMagnification{};
   std::unique_ptr<Quorvanta::BookmarkCollection> bookmarks;
   // The bookmark file existed but did not load: keep it before the first save over it.
   bool bookmarkFileRejected = false;

@@ -1,20 +1,44 @@
 #include "app/settings/PageRotation.h"
 
+#include <QHash>
 #include <QSettings>
 
 #include "app/common/ProcessObjects.h"
 #include "app/common/SafeFiles.h"
 
+namespace {
+
+// The rotations set since a lock name of the store could not be cleared, by group and page: kept
+// for the session and never written, so that the toolkit never waits on that name.
+QHash<QString, int> sessionRotations;
+bool inSession = false;
+
+QString SessionKey(const QString& group, int page) {
+  return group + QLatin1Char('/') + QString::number(page);
+}
+
+} // namespace
+
 int GetPageRotation(const QString& comicKey, int page) {
-  PageRotationSettings.beginGroup(comicKey.toLower());
-  const int stored = PageRotationSettings.value(QString::number(page), 0).toInt();
+  const QString group = comicKey.toLower();
+  const auto kept = sessionRotations.constFind(SessionKey(group, page));
+  PageRotationSettings.beginGroup(group);
+  const int stored = kept != sessionRotations.cend()
+                         ? *kept
+                         : PageRotationSettings.value(QString::number(page), 0).toInt();
   PageRotationSettings.endGroup();
   return (stored % 4 + 4) % 4;
 }
 
 void SetPageRotation(const QString& comicKey, int page, int rotation) {
-  CheckedSettingsFile(PageRotationSettings.fileName()); // the store reads it again when it writes
-  PageRotationSettings.beginGroup(comicKey.toLower());
+  const QString group = comicKey.toLower();
+  // The store reads its file again and takes its lock when it writes.
+  inSession = inSession || !CheckedSettingsFile(PageRotationSettings.fileName());
+  if (inSession) {
+    sessionRotations.insert(SessionKey(group, page), rotation);
+    return;
+  }
+  PageRotationSettings.beginGroup(group);
   if (rotation != 0)
     PageRotationSettings.setValue(QString::number(page), rotation);
   else

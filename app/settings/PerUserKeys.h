@@ -2,15 +2,17 @@
 
 // Every key of the per-user settings store (QSettings("Tolvenex", "Quorvanta")) that the window,
 // the reader and the panels keep, each with its type and the value read when it is missing. The
-// texts are those of the files users already have: a changed text loses what they stored. (The
-// store notice keeps its two keys in app/online, which may include nothing of this folder.)
+// texts are those of the files users already have: a changed text loses what they stored. The
+// store notice's two keys are declared in app/common (StoreNoticeKeys.h, included here), which
+// app/online may include.
 
 #include <string>
 
 #include <QByteArray>
 #include <QStringList>
 
-#include "app/settings/SettingsKey.h"
+#include "app/common/SettingsKey.h"
+#include "app/common/StoreNoticeKeys.h"
 
 namespace PerUserKeys {
 
@@ -35,11 +37,9 @@ inline const SettingsKey<QStringList> RecentComics{QStringLiteral("RecentComics"
 inline const SettingsKey<QByteArray> LibrarySplitter{QStringLiteral("Library/SplitFactor")};
 inline const SettingsKey<int> LibraryViewType{QStringLiteral("Library/ViewType"), 0};
 inline const SettingsKey<QString> LibraryDirectory{QStringLiteral("InitialLibraryDirectory")};
-inline const SettingsKey<QString> ExportDirectory{
-    QStringLiteral("InitialExportLibraryDirectory")};
+inline const SettingsKey<QString> ExportDirectory{QStringLiteral("InitialExportLibraryDirectory")};
 // The bookmarks panel's table header (column sizes, order and sort).
-inline const SettingsKey<QByteArray> BookmarkTableHeader{
-    QStringLiteral("Bookmarkings/TableState")};
+inline const SettingsKey<QByteArray> BookmarkTableHeader{QStringLiteral("Bookmarkings/TableState")};
 
 // The last page shown of the comic at `comicPath` (UTF-8): "PageMemory/" and the path with
 // blanks, "/" and "\" replaced by "_".

@@ -40,7 +40,7 @@ void LoadPersonalSettings() {
                           Translate("Failed to load personal settings. Using defaults."),
                           QMessageBox::Ok);
     configuration.RestoreDefaults(true);
-    if (QFile::exists(path) && !KeepRejectedFile(path))
+    if (QFile::exists(path) && !KeepRejectedFile(path, Quorvanta::IniFile::MaxFileSize))
       return; // The user's file could not be kept: never write over it.
   }
   SavePersonalSettings();
@@ -56,7 +56,7 @@ void SavePersonalSettings() {
         file = Quorvanta::IniFile(utf8Path.constData());
       } catch (const std::exception&) {
         // The save writes over a file that does not load: keep it first, or do not save.
-        if (!KeepRejectedFile(path))
+        if (!KeepRejectedFile(path, Quorvanta::IniFile::MaxFileSize))
           throw;
         file = Quorvanta::IniFile();
       }

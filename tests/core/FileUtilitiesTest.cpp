@@ -80,6 +80,31 @@ TEST(FileUtilitiesTest, OpenersTakeUtf8PathsAndReportFailureByResult) {
   EXPECT_TRUE(content.empty());
 }
 
+// Sizes come from sparse files: nothing over a limit is read, so none is written in full.
+TEST(FileUtilitiesTest, ReadWholeFileRefusesAFileOverItsLimitBeforeReadingIt) {
+  TempDir dir;
+  WriteFile(dir.File("five"), "hello");
+  const std::string large = dir.File("large");
+  WriteFile(large, "");
+  std::filesystem::resize_file(large, MaxEntrySize + 1);
+  const struct {
+    std::string path;
+    std::int64_t limit;
+    bool read;
+  } cases[] = {{dir.File("five"), 5, true},
+               {dir.File("five"), 4, false},
+               {dir.File("five"), -1, false},
+               {large, MaxEntrySize, false},
+               {large, MaxEntrySize + 2, false}};
+  for (const auto& c : cases) {
+    std::string content = "old";
+    EXPECT_EQ(ReadWholeFile(c.path.c_str(), content, c.limit), c.read) << c.path << " " << c.limit;
+    EXPECT_EQ(content, c.read ? "hello" : "") << c.path << " " << c.limit;
+  }
+  std::string content;
+  EXPECT_FALSE(ReadWholeFile(large.c_str(), content)) << "the entry cap is the default";
+}
+
 TEST(FileUtilitiesTest, OpenRegularFileRefusesWhatIsNotARegularFileAndLeavesNothingOpen) {
   TempDir dir;
   WriteFile(dir.File("page.png"), "x");

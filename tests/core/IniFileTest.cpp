@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -331,6 +332,21 @@ TEST(IniFileTest, UnreadableAndUnwritableFilesThrow) {
     ADD_FAILURE() << "no exception";
   } catch (const Quorvanta::IOException& error) {
     EXPECT_STREQ(error.what(), "The file could not be opened for write.");
+  }
+}
+
+TEST(IniFileTest, AFileOverTheBoundIsRefusedBeforeItIsRead) {
+  TempDir dir;
+  const std::string path = dir.File("sparse.ini");
+  WriteFile(path, "");
+  std::filesystem::resize_file(path, IniFile::MaxFileSize);
+  EXPECT_EQ(IniFile(path.c_str()).GetValue("S", "k"), "") << "a file of the bound loads";
+  std::filesystem::resize_file(path, IniFile::MaxFileSize + 1);
+  try {
+    IniFile file(path.c_str());
+    ADD_FAILURE() << "no exception";
+  } catch (const Quorvanta::IOException& error) {
+    EXPECT_STREQ(error.what(), "The file could not be opened for read.");
   }
 }
 

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "app/settings/Configuration.h"
 #include "app/settings/PageRotation.h"
 #include "app/settings/PerUserKeys.h"
+#include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -300,6 +304,29 @@ TEST_F(ComicViewWidgetTest, FullScreenViewPassesTheWindowsCommandsOn) {
   EXPECT_FALSE(tab.RunCommand(KeyAction::Open));
   EXPECT_FALSE(tab.RunCommand(KeyAction::None));
   EXPECT_EQ(view->parentWidget(), nullptr);
+}
+
+// The tab keeps its store open; a FIFO put in place of the store's file meanwhile is moved aside
+// before the page memory is written, so the page turn returns.
+TEST_F(ComicViewWidgetTest, AFifoInPlaceOfTheStoreDoesNotHoldUpAPageTurn) {
+  const std::string path = BuildComic(dir, "fifo.cbz", 4);
+  const std::string store = QSettings("Tolvenex", "Quorvanta").fileName().toStdString();
+  {
+    ComicViewWidget tab(path.c_str());
+    tab.GoToPage(1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(std::remove(store.c_str()), 0);
+    ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+    QuorvantaTest::FifoWatchdog watchdog({store});
+    tab.RunCommand(KeyAction::PageForward);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(watchdog.Finish());
+  }
+  EXPECT_EQ(StoredPage(path).toInt(), 2);
+  struct stat kept {};
+  ASSERT_EQ(lstat((store + ".bak").c_str(), &kept), 0);
+  EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+  std::remove((store + ".bak").c_str());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/BookmarkCollection.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
+#include "core/FileUtilities.h"
 #include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -323,6 +325,24 @@ TEST_F(BookmarkStoreTest, AFifoInPlaceOfTheFileIsMovedAsideByTheSave) {
   struct stat kept {};
   ASSERT_EQ(lstat(backup.c_str(), &kept), 0);
   EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "moved aside, not copied";
+  EXPECT_EQ(config.ReloadBookmarks().GetAll().size(), 1u);
+}
+
+// A sparse file just over the entry cap: refused unread, then kept by a rename (the same inode),
+// never by a copy.
+TEST_F(BookmarkStoreTest, AFileOverTheCapIsRefusedAndRenamedAsideByTheSave) {
+  QuorvantaTest::WriteFile(file, "");
+  ASSERT_EQ(truncate(file.c_str(), Quorvanta::MaxEntrySize + 1), 0);
+  struct stat original {};
+  ASSERT_EQ(stat(file.c_str(), &original), 0);
+  Quorvanta::BookmarkCollection& store = config.ReloadBookmarks();
+  EXPECT_TRUE(store.GetAll().empty());
+  store.Set(Quorvanta::Bookmark("/comics/a.cbz", 1, "", ""));
+  config.SaveBookmarks();
+  struct stat kept {};
+  ASSERT_EQ(stat(backup.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, original.st_ino);
+  EXPECT_EQ(kept.st_size, Quorvanta::MaxEntrySize + 1);
   EXPECT_EQ(config.ReloadBookmarks().GetAll().size(), 1u);
 }
 

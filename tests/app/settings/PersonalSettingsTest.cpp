@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "app/common/GuiUtilities.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
+#include "core/IniFile.h"
 #include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TestSupport.h"
@@ -80,6 +82,51 @@ TEST_F(PersonalSettingsTest, TheFirstStartWritesTheSixteenLinesOfTheDefaults) {
   LoadPersonalSettings();
   EXPECT_EQ(ReadFile(file), FirstStartFile);
   EXPECT_TRUE(watcher.Dialogs().empty());
+}
+
+// The golden file was written with every setting away from its default by the writer whose keys
+// were literals: users' files must keep reading and be rewritten byte for byte.
+TEST_F(PersonalSettingsTest, WritesEveryKeyByteForByteAndReadsItBack) {
+  config.AddLibrary("Comics", "/comics/a b");
+  config.AddLibrary("Alpha", "/alpha");
+  config.SetDefaultState(3);
+  config.SetDefaultView(1);
+  config.SetTwoPageMove(1);
+  config.SetBackcolor("#102030");
+  config.SetTwoPageDetectWide(false);
+  config.SetThumbnailSize(300);
+  config.SetReopenSession(false);
+  config.SetPageNumbering(true, 4, "#a0b0c0");
+  config.SetScaledZoom(1.25);
+  config.SetShowFullPath(true);
+  config.SetComicTaggerPath("/opt/tagger/comictagger");
+  config.SetAllowMagnification(false);
+  SavePersonalSettings();
+  const char* source = std::getenv("QUORVANTA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string golden =
+      ReadFile(std::string(source) + "/tests/fixtures/settings/Quorvanta.ini");
+  EXPECT_EQ(ReadFile(file), golden);
+
+  config.RestoreDefaults(true);
+  LoadPersonalSettings();
+  EXPECT_TRUE(watcher.Dialogs().empty());
+  EXPECT_EQ(ReadFile(file), golden);
+  EXPECT_EQ(Libraries(), "Alpha=/alpha;Comics=/comics/a b;");
+  EXPECT_EQ(config.GetDefaultState(), 3);
+  EXPECT_EQ(config.GetDefaultView(), 1);
+  EXPECT_EQ(config.GetTwoPageMove(), 1);
+  EXPECT_EQ(config.GetBackcolor(), "#102030");
+  EXPECT_FALSE(config.GetTwoPageDetectWide());
+  EXPECT_EQ(config.GetThumbnailSize(), 300);
+  EXPECT_FALSE(config.GetReopenSession());
+  EXPECT_TRUE(config.GetShowPageNumber());
+  EXPECT_EQ(config.GetPageNumberLocation(), 4);
+  EXPECT_EQ(config.GetPageNumberColor(), "#a0b0c0");
+  EXPECT_EQ(config.GetScaledZoom(), 1.25);
+  EXPECT_TRUE(config.GetShowFullPath());
+  EXPECT_EQ(config.GetComicTaggerPath(), "/opt/tagger/comictagger");
+  EXPECT_FALSE(config.GetAllowMagnification());
 }
 
 TEST_F(PersonalSettingsTest, TheFirstLibraryIsAppendedAndTheCountRewrittenInPlace) {
@@ -269,6 +316,22 @@ TEST_F(PersonalSettingsTest, AFifoInPlaceOfTheFileIsReportedMovedAsideAndReplace
   struct stat kept {};
   ASSERT_EQ(lstat(backup.c_str(), &kept), 0);
   EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "moved aside, not copied";
+}
+
+// A sparse file just over the bound: refused unread, and kept by a rename (the same inode), never
+// by a copy.
+TEST_F(PersonalSettingsTest, AFileOverTheBoundIsReportedRenamedAsideAndReplaced) {
+  WriteFile(file, "");
+  ASSERT_EQ(truncate(file.c_str(), Quorvanta::IniFile::MaxFileSize + 1), 0);
+  struct stat original {};
+  ASSERT_EQ(stat(file.c_str(), &original), 0);
+  LoadPersonalSettings();
+  EXPECT_EQ(watcher.Titles(), QStringList{"Load"});
+  EXPECT_EQ(ReadFile(file), FirstStartFile);
+  struct stat kept {};
+  ASSERT_EQ(stat(backup.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, original.st_ino);
+  EXPECT_EQ(kept.st_size, Quorvanta::IniFile::MaxFileSize + 1);
 }
 
 TEST_F(PersonalSettingsTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {

@@ -8,49 +8,24 @@
 //   CodeUnderTest();
 //   EXPECT_FALSE(watchdog.Finish());
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tests/support/core/HangWatchdog.h"
+
 namespace QuorvantaTest {
 
-class FifoWatchdog {
+class FifoWatchdog : public HangWatchdog {
 public:
   explicit FifoWatchdog(std::vector<std::string> fifos)
-      : paths(std::move(fifos)), thread([this] { Watch(); }) {}
-  ~FifoWatchdog() { Finish(); }
-  FifoWatchdog(const FifoWatchdog&) = delete;
-  FifoWatchdog& operator=(const FifoWatchdog&) = delete;
-
-  // Ends the watch; whether the code had to be freed from a wait.
-  bool Finish() {
-    done = true;
-    if (thread.joinable())
-      thread.join();
-    return hung;
-  }
-
-private:
-  void Watch() {
-    for (int i = 0; !done; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (i >= 100) {
-        hung = true;
-        for (const std::string& path : paths)
-          close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
-      }
-    }
-  }
-
-  std::vector<std::string> paths;
-  std::atomic<bool> done = false, hung = false;
-  std::thread thread;
+      : HangWatchdog([paths = std::move(fifos)] {
+          for (const std::string& path : paths)
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }) {}
 };
 
 } // namespace QuorvantaTest
