@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -270,6 +271,27 @@ TEST_F(ComicDesktopTest, ClosingADockUnchecksItsActionAndTheActionShowsItAgain) 
     EXPECT_FALSE(action->isChecked()) << dock;
     action->setChecked(true);
     EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
+  }
+}
+
+// On a 1024 x 600 screen (the 1022 x 575 inside a window manager's frame), with and without the
+// bookmarks dock, the zoom slider's handle travels at least 3 pixels for each of its 12 steps.
+TEST_F(ComicDesktopTest, ZoomSliderKeepsATrackOnASmallScreenWithTheBookmarksShown) {
+  const QString comic = Comic(QStringLiteral("Small 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  window->resize(1022, 575);
+  LaunchComic(comic, -1);
+  auto* slider = parts.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"));
+  const int steps = (slider->maximum() - slider->minimum()) / slider->singleStep();
+  const auto travel = [&] {
+    return slider->height() - slider->style()->pixelMetric(QStyle::PM_SliderLength);
+  };
+  for (const bool docked : {false, true}) {
+    parts.Action("action_Bookmarks")->setChecked(docked);
+    QuorvantaTest::WaitFor(
+        [&] { return parts.Dock("Bookmarks")->isVisible() == docked && travel() >= 3 * steps; });
+    EXPECT_GE(travel(), 3 * steps) << "bookmarks shown: " << docked;
   }
 }
 
