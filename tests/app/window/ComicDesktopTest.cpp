@@ -295,6 +295,22 @@ TEST_F(ComicDesktopTest, ZoomSliderKeepsATrackOnASmallScreenWithTheBookmarksShow
   }
 }
 
+// A library that cannot be read at start: its box stands in the middle of the window's frame, not
+// alone in a corner of the screen, before the window is shown.
+TEST_F(ComicDesktopTest, StartUpBoxOfAnUnreadableLibraryStandsOverTheWindow) {
+  Configuration::Instance().AddLibrary("Gone", folder.filePath(QStringLiteral("moved")).toUtf8());
+  QuorvantaTest::ModalDialogWatcher watcher({QMessageBox::No});
+  auto window = NewWindow();
+  ASSERT_EQ(watcher.Titles(), QStringList{QStringLiteral("Library")});
+  const QRect frame = window->frameGeometry();
+  const QRect middle(frame.topLeft() + QPoint(frame.width(), frame.height()) / 3, frame.size() / 3);
+  const QRect box = watcher.Dialogs()[0].frame;
+  EXPECT_TRUE(middle.contains(box.center()))
+      << box.x() << "," << box.y() << " in " << frame.x() << "," << frame.y() << " "
+      << frame.width() << "x" << frame.height();
+  EXPECT_NE(Configuration::Instance().GetLibrary("Gone"), nullptr);
+}
+
 TEST_F(ComicDesktopTest, RefusedOpeningsShowTheirBoxAndChangeNothing) {
   QDir(folder.path()).mkdir(QStringLiteral("folder.cbz"));
   const QString fifo = folder.filePath(QStringLiteral("pipe.cbz"));
