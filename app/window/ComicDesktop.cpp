@@ -89,6 +89,7 @@ ComicDesktop::ComicDesktop(QWidget* parent, Qt::WindowFlags flags)
 
   setWindowTitle(windowTitle().replace(QStringLiteral("{VERSION}"), GetVersionString()));
 
+  PlaceWindow();
   CreateStatusBar();
   CreateRecentMenu();
   CreateLibrariesDock();
@@ -146,7 +147,8 @@ void ComicDesktop::CreateRecentMenu() {
 }
 
 void ComicDesktop::CreateLibrariesDock() {
-  libraries = new LibraryViewContent();
+  // Made inside the placed window: a box the panel shows while it is built centres on the window.
+  libraries = new LibraryViewContent(this);
   librariesDock = new ComicDockWidget(libraries, tr("Libraries"), this,
                                       Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   librariesDock->setObjectName(QStringLiteral("Libraries")); // stored layouts use this name
@@ -207,11 +209,14 @@ void ComicDesktop::ConnectCommands() {
   connect(ui->action_About, &QAction::triggered, this, &ComicDesktop::AboutClicked);
 }
 
+void ComicDesktop::PlaceWindow() {
+  if (!restoreGeometry(PerUserKeys::MainWindowGeometry.Read(UserSettings())))
+    FitFirstGeometry();
+}
+
 void ComicDesktop::RestoreLayout() {
   UserSettings settings;
   restoreState(PerUserKeys::MainWindowState.Read(settings), 0);
-  if (!restoreGeometry(PerUserKeys::MainWindowGeometry.Read(settings)))
-    FitFirstGeometry();
   subWindow->restoreState(PerUserKeys::SubWindowState.Read(settings), 0);
   subWindow->restoreGeometry(PerUserKeys::SubWindowGeometry.Read(settings));
   if (!PerUserKeys::ToolbarFull.Read(settings))

@@ -81,6 +81,9 @@ private:
   ComicViewWidget* CurrentComicView() const;
   ComicViewWidget* FindComicTab(const QString& path) const;
 
+  // The stored geometry, else the first one; before the panels are made, so that a box one of
+  // them shows while it is built stands where the window will open.
+  void PlaceWindow();
   void CreateStatusBar();
   void CreateRecentMenu();
   void CreateLibrariesDock();

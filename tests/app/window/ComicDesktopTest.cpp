@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -271,6 +272,43 @@ TEST_F(ComicDesktopTest, ClosingADockUnchecksItsActionAndTheActionShowsItAgain) 
     action->setChecked(true);
     EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
   }
+}
+
+// On a 1024 x 600 screen (the 1022 x 575 inside a window manager's frame), with and without the
+// bookmarks dock, the zoom slider's handle travels at least 3 pixels for each of its 12 steps.
+TEST_F(ComicDesktopTest, ZoomSliderKeepsATrackOnASmallScreenWithTheBookmarksShown) {
+  const QString comic = Comic(QStringLiteral("Small 001.cbz"));
+  auto window = NewWindow();
+  Parts parts(*window);
+  window->resize(1022, 575);
+  LaunchComic(comic, -1);
+  auto* slider = parts.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"));
+  const int steps = (slider->maximum() - slider->minimum()) / slider->singleStep();
+  const auto travel = [&] {
+    return slider->height() - slider->style()->pixelMetric(QStyle::PM_SliderLength);
+  };
+  for (const bool docked : {false, true}) {
+    parts.Action("action_Bookmarks")->setChecked(docked);
+    QuorvantaTest::WaitFor(
+        [&] { return parts.Dock("Bookmarks")->isVisible() == docked && travel() >= 3 * steps; });
+    EXPECT_GE(travel(), 3 * steps) << "bookmarks shown: " << docked;
+  }
+}
+
+// A library that cannot be read at start: its box stands in the middle of the window's frame, not
+// alone in a corner of the screen, before the window is shown.
+TEST_F(ComicDesktopTest, StartUpBoxOfAnUnreadableLibraryStandsOverTheWindow) {
+  Configuration::Instance().AddLibrary("Gone", folder.filePath(QStringLiteral("moved")).toUtf8());
+  QuorvantaTest::ModalDialogWatcher watcher({QMessageBox::No});
+  auto window = NewWindow();
+  ASSERT_EQ(watcher.Titles(), QStringList{QStringLiteral("Library")});
+  const QRect frame = window->frameGeometry();
+  const QRect middle(frame.topLeft() + QPoint(frame.width(), frame.height()) / 3, frame.size() / 3);
+  const QRect box = watcher.Dialogs()[0].frame;
+  EXPECT_TRUE(middle.contains(box.center()))
+      << box.x() << "," << box.y() << " in " << frame.x() << "," << frame.y() << " "
+      << frame.width() << "x" << frame.height();
+  EXPECT_NE(Configuration::Instance().GetLibrary("Gone"), nullptr);
 }
 
 TEST_F(ComicDesktopTest, RefusedOpeningsShowTheirBoxAndChangeNothing) {

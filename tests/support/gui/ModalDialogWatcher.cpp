@@ -57,6 +57,7 @@ ModalDialogWatcher::Dialog& ModalDialogWatcher::Record(QDialog* dialog) {
   Dialog& seen = dialogs.emplace_back();
   seen.className = QString::fromLatin1(dialog->metaObject()->className());
   seen.title = dialog->windowTitle();
+  seen.frame = dialog->frameGeometry();
   return seen;
 }
 

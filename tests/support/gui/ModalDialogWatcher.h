@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -39,6 +40,7 @@ public:
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons; // the standard buttons offered
     QMessageBox::StandardButton pressed = QMessageBox::NoButton;
+    QRect frame; // where the dialog's frame stood on the screen when it was answered
   };
   struct Menu {
     QStringList actions; // texts of the menu's actions, separators as empty texts
