@@ -3,8 +3,9 @@
 // The one seam through which everything below the main window reaches it: the launch receiver,
 // the open-comic questions, the comic being read and the parent of boxes. The main window
 // registers itself when it is made and clears the registration when it is destroyed; tests
-// register a recording host instead. With no host registered, callers do nothing. GUI thread
-// only.
+// register a recording host instead. Below the window, where the include rule keeps
+// ComicDesktop::Instance() out of reach, Current() stands for it: the same registration. With no
+// host registered, callers do nothing. GUI thread only.
 
 #include <QString>
 
@@ -27,10 +28,10 @@ public:
   // The window that parents boxes and dialogs opened on the host's behalf.
   virtual QWidget* HostWindow() = 0;
 
-  // The registered host, or null.
+  // Null while no host is registered.
   static ComicHost* Current();
-  // Makes `host` the registered host.
+  // Replaces any registration; a host registers once, when it is made.
   static void Register(ComicHost* host);
-  // Clears the registration when `host` is the registered host.
+  // Leaves a later registration of another host in place; every host calls it when destroyed.
   static void Unregister(ComicHost* host);
 };

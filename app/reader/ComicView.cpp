@@ -10,11 +10,13 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/common/GuiUtilities.h"
+#include "app/reader/KeyCommands.h"
 #include "app/reader/MagnifierLayout.h"
 #include "app/reader/MagnifierSquare.h"
 #include "app/reader/PageFit.h"
@@ -33,7 +35,8 @@ using Quorvanta::ImageView;
 
 namespace {
 
-// The comic's file name: the last component of its path.
+// The key of a comic's page rotations: its file name without folders, so comics of one name
+// share them.
 QString ComicFileName(const std::string& path) {
   return QString::fromStdString(std::filesystem::path(path).filename().string());
 }
@@ -42,7 +45,7 @@ QString ComicFileName(const std::string& path) {
 const int DrawEventType = QEvent::registerEventType();
 const int AheadEventType = QEvent::registerEventType();
 
-// The page views alive in the process.
+// Counts the page views alive; the last one to go empties the image pool.
 int& LiveViews() {
   static int count = 0;
   return count;
@@ -205,7 +208,6 @@ void ComicView::PreviousPage() {
 }
 
 void ComicView::Step(int direction) {
-  const int before = CurrentPage();
   if (viewType == ImageView::OnePage) {
     StepOnePage(direction);
   } else {
@@ -217,8 +219,6 @@ void ComicView::Step(int direction) {
                       : pageSlots.Previous(twoPage, move, detectWide))
       Redraw();
   }
-  if (CurrentPage() != before)
-    Q_EMIT UserPageChange();
 }
 
 void ComicView::FirstPage() {
@@ -441,8 +441,12 @@ void ComicView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
   try {
     if (pressX >= 0 && pressY >= 0 && position.x() == pressX && position.y() == pressY) {
-      Step(pressX < width() / 2 ? -1 : 1);
+      if (pressX < width() / 2)
+        PreviousPage();
+      else
+        NextPage();
       UpdateMagnifier(position);
+      Q_EMIT UserPageChange();
     } else {
       pressX = -1;
       pressY = -1;
@@ -452,6 +456,23 @@ void ComicView::mouseReleaseEvent(QMouseEvent* event) {
   }
   QGraphicsView::mouseReleaseEvent(event);
   SetRestingCursor();
+}
+
+void ComicView::keyPressEvent(QKeyEvent* event) {
+  if (windowModality() != Qt::ApplicationModal) {
+    QGraphicsView::keyPressEvent(event);
+    return;
+  }
+  const KeyAction action =
+      event->key() == Qt::Key_Escape ? KeyAction::FullScreen : KeyEventToAction(*event);
+  if (action == KeyAction::FullScreen)
+    close(); // refused; ViewClosed takes the view back into its tab
+  else if (!RunReaderCommand(*this, action))
+    QGraphicsView::keyPressEvent(event);
+  else if (action == KeyAction::PageForward || action == KeyAction::PageBack)
+    Q_EMIT UserPageChange();
+  else if (action == KeyAction::OnePage || action == KeyAction::TwoPage)
+    Q_EMIT ViewChanged(viewType);
 }
 
 void ComicView::enterEvent(QEnterEvent* event) {

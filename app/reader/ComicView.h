@@ -9,8 +9,11 @@
 // one-page view the next page is decoded ahead, right after the current one is on screen, so a
 // move forward only swaps images. Failures are caught inside the view: a comic that cannot be
 // read or has no pages shows its message in the scene; an unreadable page shows the critical
-// message box "Image error". Every move that changes the current page emits UserPageChange, once.
-// Texts are translated in the context "ComicView". GUI thread only.
+// message box "Image error". UserPageChange reports a page shown: GoToPage, FirstPage and
+// LastPage emit it whenever they show a page; NextPage and PreviousPage emit nothing, their
+// callers do (a click that turns the page and the forward and back keys emit it also when the
+// page did not move). Key commands are the view's only while it is detached full screen
+// (application-modal). Texts are translated in the context "ComicView". GUI thread only.
 
 #include <map>
 #include <memory>
@@ -57,9 +60,9 @@ public:
   // Shows the page (also the current one again, decoding it anew) and emits UserPageChange; a
   // page that does not exist is ignored without a signal.
   void GoToPage(int page);
-  // One step forward or back, emitting UserPageChange when the current page changed. In one-page
-  // view a page that is not decoded yet is drawn from the event loop, after the input already
-  // waiting there: a held key that replaces it first does not pay for its decoding.
+  // One step forward or back; nothing is emitted. In one-page view a page that is not decoded
+  // yet is drawn from the event loop, after the input already waiting there: a held key that
+  // replaces it first does not pay for its decoding.
   void NextPage();
   void PreviousPage();
   void FirstPage();
@@ -85,12 +88,17 @@ Q_SIGNALS:
   void scaleChanged(double scale);
   void UserPageChange();
   void ViewClosed();
+  // The detached view's keys asked for one or two pages (also for the type it already shows).
+  void ViewChanged(Quorvanta::ImageView view);
   void MagnificationChanged(bool magnified);
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // While detached full screen: the reader's commands, and Escape or the full-screen key to go
+  // back into the tab; any other key, and every key inside the tab, goes to the base class.
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

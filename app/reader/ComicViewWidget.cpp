@@ -1,20 +1,15 @@
 #include "app/reader/ComicViewWidget.h"
 
 #include <filesystem>
-#include <map>
-
-#include <QKeyEvent>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/UserSettings.h"
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
-#include "app/reader/FitMode.h"
 #include "app/settings/PageRotation.h"
 #include "app/settings/PerUserKeys.h"
 #include "ui_ComicViewer.h"
 
-using Quorvanta::FitMode;
 using Quorvanta::ImageView;
 
 ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
@@ -40,13 +35,13 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
   connect(ui->toolButton2, &QToolButton::clicked, this, &ComicViewWidget::TwoPageClicked);
   connect(ui->toolButtonRotateLeft, &QToolButton::clicked, this, &ComicViewWidget::RotateLeft);
   connect(ui->toolButtonRotateRight, &QToolButton::clicked, this, &ComicViewWidget::RotateRight);
+  connect(view, &ComicView::ViewChanged, this, &ComicViewWidget::ComicViewChanged);
   connect(ui->toolButtonMagnify, &QToolButton::toggled, this, &ComicViewWidget::MagnifyToggled);
   connect(view, &ComicView::MagnificationChanged, this, &ComicViewWidget::ComicViewMagnifyToggled);
   connect(ui->toolButtonInfo, &QToolButton::clicked, this, &ComicViewWidget::InformationClicked);
 
   ScaleChanged(view->EffectiveScale());
   setFocusProxy(view);
-  view->installEventFilter(this);
 }
 
 ComicViewWidget::~ComicViewWidget() {
@@ -75,37 +70,48 @@ void ComicViewWidget::GoToPage(int page) {
   View()->GoToPage(page);
 }
 
-bool ComicViewWidget::RunCommand(KeyAction action) {
-  // Defined in a member, so the entries may call the tab's private operations.
-  static const std::map<KeyAction, void (*)(ComicViewWidget&)> commands = {
-      {KeyAction::FullScreen, [](ComicViewWidget& tab) { tab.ToggleFullScreen(); }},
-      {KeyAction::PageForward, [](ComicViewWidget& tab) { tab.View()->NextPage(); }},
-      {KeyAction::PageBack, [](ComicViewWidget& tab) { tab.View()->PreviousPage(); }},
-      {KeyAction::FirstPage, [](ComicViewWidget& tab) { tab.View()->FirstPage(); }},
-      {KeyAction::LastPage, [](ComicViewWidget& tab) { tab.View()->LastPage(); }},
-      {KeyAction::FitWidth,
-       [](ComicViewWidget& tab) { tab.View()->SetFitMode(FitMode::FitWidth); }},
-      {KeyAction::FitHeight,
-       [](ComicViewWidget& tab) { tab.View()->SetFitMode(FitMode::FitHeight); }},
-      {KeyAction::FitAll, [](ComicViewWidget& tab) { tab.View()->SetFitMode(FitMode::FitAll); }},
-      {KeyAction::OnePage, [](ComicViewWidget& tab) { tab.SetViewType(ImageView::OnePage); }},
-      {KeyAction::TwoPage, [](ComicViewWidget& tab) { tab.SetViewType(ImageView::TwoPage); }},
-      {KeyAction::ZoomIn, [](ComicViewWidget& tab) { tab.View()->ZoomIn(); }},
-      {KeyAction::ZoomOut, [](ComicViewWidget& tab) { tab.View()->ZoomOut(); }},
-  };
-  const auto command = commands.find(action);
-  if (command == commands.end())
+bool ComicViewWidget::NextPage() {
+  return Step(&ComicView::NextPage);
+}
+
+bool ComicViewWidget::PreviousPage() {
+  return Step(&ComicView::PreviousPage);
+}
+
+bool ComicViewWidget::Step(void (ComicView::*move)()) {
+  const int before = View()->CurrentPage();
+  (View()->*move)();
+  if (View()->CurrentPage() == before)
     return false;
-  command->second(*this);
+  ViewUserPageChange();
   return true;
 }
 
-bool ComicViewWidget::eventFilter(QObject* watched, QEvent* event) {
-  // The type first: the view's own destruction sends events here too.
-  if (event->type() != QEvent::KeyPress || watched != detachedView)
-    return QWidget::eventFilter(watched, event);
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  return RunCommand(key.key() == Qt::Key_Escape ? KeyAction::FullScreen : KeyEventToAction(key));
+void ComicViewWidget::FirstPage() {
+  View()->FirstPage();
+}
+
+void ComicViewWidget::LastPage() {
+  View()->LastPage();
+}
+
+void ComicViewWidget::ZoomIn() {
+  View()->ZoomIn();
+}
+
+void ComicViewWidget::ZoomOut() {
+  View()->ZoomOut();
+}
+
+void ComicViewWidget::SetFitMode(Quorvanta::FitMode mode) {
+  View()->SetFitMode(mode);
+}
+
+bool ComicViewWidget::RunCommand(KeyAction action) {
+  if (action != KeyAction::FullScreen)
+    return RunReaderCommand(*this, action);
+  ShowFullScreen();
+  return true;
 }
 
 void ComicViewWidget::SetViewType(ImageView view) {
@@ -130,6 +136,10 @@ void ComicViewWidget::OnePageClicked() {
 
 void ComicViewWidget::TwoPageClicked() {
   SetViewType(ImageView::TwoPage);
+}
+
+void ComicViewWidget::ComicViewChanged(ImageView view) {
+  SetViewType(view);
 }
 
 void ComicViewWidget::ScaleChanged(double scale) {
@@ -192,11 +202,9 @@ void ComicViewWidget::InformationClicked() {
   Q_EMIT InformationRequested(FromStdString(comicPath));
 }
 
-void ComicViewWidget::ToggleFullScreen() {
-  if (detachedView) {
-    detachedView->close(); // refused by the view, which reports ViewClosed
+void ComicViewWidget::ShowFullScreen() {
+  if (detachedView)
     return;
-  }
   ComicView* view = View();
   view->hide();
   view->setParent(nullptr);

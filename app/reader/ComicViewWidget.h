@@ -5,10 +5,10 @@
 //
 // The tab remembers the comic's last page in the per-user settings store under
 // "PageMemory/<path with blanks, '/' and '\' as '_'>", stores page rotations, lifts the page view
-// out into a full-screen window and back, and reports every page change of its view, whatever
-// its cause, with PageChanged. The reader's key commands are one table (RunCommand), run by the
-// main window on its current tab and by the tab itself for the keys of its full-screen view. A
-// view still detached when the tab is destroyed is destroyed with it. GUI thread.
+// out into a full-screen window and back, and reports every page change that reaches it with
+// PageChanged. The main window runs the reader's commands on it through RunCommand, which maps
+// each onto the operation of its name; the detached view takes its own keys. A view still
+// detached when the tab is destroyed is destroyed with it. GUI thread.
 
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "app/common/UserSettings.h"
+#include "app/reader/FitMode.h"
 #include "app/reader/ImageView.h"
 #include "app/reader/KeyCommands.h"
 
@@ -38,8 +39,20 @@ public:
   int GetPage(bool& secondVisible) const;
   int GetPageCount() const;
   void GoToPage(int page);
-  // Runs the reader command of `action`: page moves, fit modes, zoom, one or two pages, full
-  // screen in and out. False, doing nothing, when `action` is not a reader command.
+  // One step of the view; false, with nothing emitted or written, when the page did not move.
+  bool NextPage();
+  bool PreviousPage();
+  void FirstPage();
+  void LastPage();
+  void ZoomIn();
+  void ZoomOut();
+  void SetFitMode(Quorvanta::FitMode mode);
+  // Shows one or two pages; the buttons, the rotate buttons and the strip follow.
+  void SetViewType(Quorvanta::ImageView view);
+  // Lifts the view out into an application-modal full-screen window; nothing when it is out.
+  void ShowFullScreen();
+  // Runs the reader command of `action` (page moves, fit modes, zoom, one or two pages, full
+  // screen); false, doing nothing, when `action` is not a reader command.
   bool RunCommand(KeyAction action);
 
 Q_SIGNALS:
@@ -57,8 +70,10 @@ public Q_SLOTS:
   void SlideValueChanged(int value);
   void BrowseToggled(bool checked);
   void BrowserPageSelected(int page);
-  // The view's page changed: strip highlight, page memory, PageChanged.
+  // The view reports a page shown: strip highlight, page memory, PageChanged.
   void ViewUserPageChange();
+  // The detached view's keys changed the view type.
+  void ComicViewChanged(Quorvanta::ImageView view);
   void MagnifyToggled(bool checked);
   void ComicViewMagnifyToggled(bool magnify);
   void RotateRight();
@@ -66,18 +81,13 @@ public Q_SLOTS:
   void InformationClicked();
   void ComicViewClosed();
 
-protected:
-  // Key commands pressed in the detached full-screen view; Escape leaves it.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
   ComicView* View() const;
+  // Runs the view's `move`; reports the page as ViewUserPageChange does when it moved.
+  bool Step(void (ComicView::*move)());
   void WritePageMemory();
   void Rotate(int quarterTurns);
-  void SetViewType(Quorvanta::ImageView view);
   void ShowViewType();
-  // Lifts the view out full screen, or puts the detached view back.
-  void ToggleFullScreen();
 
   const std::string comicPath;
   std::unique_ptr<Ui::ComicViewer> ui;

@@ -116,6 +116,10 @@ ComicDesktop::~ComicDesktop() {
   ComicHost::Unregister(this);
 }
 
+ComicDesktop* ComicDesktop::Instance() {
+  return dynamic_cast<ComicDesktop*>(ComicHost::Current());
+}
+
 void ComicDesktop::CreateStatusBar() {
   fileLabel = NewStatusLabel<ElidedLabel>(ui->statusBar);
   QSizePolicy expanding(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -176,36 +180,29 @@ void ComicDesktop::CreateHomeTab() {
 }
 
 void ComicDesktop::ConnectCommands() {
-  connect(ui->action_Libraries, &QAction::toggled, librariesDock, &QWidget::setVisible);
-  connect(ui->action_Bookmarks, &QAction::toggled, bookmarksDock, &QWidget::setVisible);
-  connect(ui->action_Close, &QAction::triggered, this, &QWidget::close);
+  connect(ui->action_Libraries, &QAction::toggled, this, &ComicDesktop::ViewLibrariesToggled);
+  connect(ui->action_Bookmarks, &QAction::toggled, this, &ComicDesktop::ViewBookmarksToggled);
+  connect(ui->action_Close, &QAction::triggered, this, &ComicDesktop::CloseTriggered);
   connect(ui->action_Recent, &QAction::triggered, this, &ComicDesktop::RecentTriggered);
   connect(ui->action_Open, &QAction::triggered, this, &ComicDesktop::OpenTriggered);
-  connect(ui->action_Show, &QAction::triggered, this, [this] { SetToolbarFull(true); });
-  connect(ui->action_Collapse, &QAction::triggered, this, [this] { SetToolbarFull(false); });
+  connect(ui->action_Show, &QAction::triggered, this, &ComicDesktop::ShowToolbarTriggered);
+  connect(ui->action_Collapse, &QAction::triggered, this, &ComicDesktop::CollapseToolbarTriggered);
   connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &ComicDesktop::TabCloseRequested);
   connect(ui->action_Home, &QAction::triggered, this, &ComicDesktop::HomeTriggered);
   connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ComicDesktop::TabCurrentChanged);
-  // The reader's commands of the tool bar run as their keys do.
-  const std::pair<QAction*, KeyAction> readerCommands[] = {
-      {ui->action_FitAll, KeyAction::FitAll},
-      {ui->action_FitHeight, KeyAction::FitHeight},
-      {ui->action_FitWidth, KeyAction::FitWidth},
-      {ui->action_PageBack, KeyAction::PageBack},
-      {ui->action_PageFoward, KeyAction::PageForward},
-      {ui->action_FullScreen, KeyAction::FullScreen},
-  };
-  for (const auto& [action, command] : readerCommands)
-    connect(action, &QAction::triggered, this,
-            [this, command = command] { RunKeyCommand(command); });
+  connect(ui->action_FitAll, &QAction::triggered, this, &ComicDesktop::PageFitAllTriggered);
+  connect(ui->action_FitHeight, &QAction::triggered, this, &ComicDesktop::PageFitHeightTriggered);
+  connect(ui->action_FitWidth, &QAction::triggered, this, &ComicDesktop::PageFitWidthTriggered);
+  connect(ui->action_PageBack, &QAction::triggered, this, &ComicDesktop::PageBackTriggered);
+  connect(ui->action_PageFoward, &QAction::triggered, this, &ComicDesktop::PageForwardTriggered);
   connect(ui->action_Next, &QAction::triggered, this, &ComicDesktop::NextTriggered);
-  // A dock closed by its own button unchecks its action.
-  for (const auto& [dock, action] : {std::pair{librariesDock, ui->action_Libraries},
-                                     std::pair{bookmarksDock, ui->action_Bookmarks}})
-    connect(dock, &ComicDockWidget::closeTriggered, action,
-            [action = action] { action->setChecked(false); });
+  connect(librariesDock, &ComicDockWidget::closeTriggered, this,
+          &ComicDesktop::LibrariesCloseTriggered);
+  connect(bookmarksDock, &ComicDockWidget::closeTriggered, this,
+          &ComicDesktop::BookmarksCloseTriggered);
   connect(recentMenu, &RecentComicMenu::RecentClicked, this, &ComicDesktop::RecentItemSelected);
   connect(ui->actionOptions, &QAction::triggered, this, &ComicDesktop::OptionsClicked);
+  connect(ui->action_FullScreen, &QAction::triggered, this, &ComicDesktop::FullscreenClicked);
   connect(ui->action_About, &QAction::triggered, this, &ComicDesktop::AboutClicked);
 }
 
@@ -256,12 +253,40 @@ ComicViewWidget* ComicDesktop::FindComicTab(const QString& path) const {
   return nullptr;
 }
 
-// ---- Docks, tool bar and home ----------------------------------------------------------------
+// ---- Docks, tool bar, home and the commands that only forward --------------------------------
 
 void ComicDesktop::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   ui->action_Libraries->setChecked(librariesDock->isVisible());
   ui->action_Bookmarks->setChecked(bookmarksDock->isVisible());
+}
+
+void ComicDesktop::ViewLibrariesToggled(bool checked) {
+  librariesDock->setVisible(checked);
+}
+
+void ComicDesktop::ViewBookmarksToggled(bool checked) {
+  bookmarksDock->setVisible(checked);
+}
+
+void ComicDesktop::CloseTriggered() {
+  close();
+}
+
+void ComicDesktop::ShowToolbarTriggered() {
+  SetToolbarFull(true);
+}
+
+void ComicDesktop::CollapseToolbarTriggered() {
+  SetToolbarFull(false);
+}
+
+void ComicDesktop::LibrariesCloseTriggered() {
+  ui->action_Libraries->setChecked(false);
+}
+
+void ComicDesktop::BookmarksCloseTriggered() {
+  ui->action_Bookmarks->setChecked(false);
 }
 
 void ComicDesktop::SetToolbarFull(bool full) {
@@ -281,6 +306,30 @@ void ComicDesktop::HomeTriggered() {
   ui->tabWidget->insertTab(0, new HomePage(ui->tabWidget), QIcon(QString::fromLatin1(HomeIcon)),
                            tr("Home"));
   ui->tabWidget->setCurrentIndex(0);
+}
+
+void ComicDesktop::PageFitAllTriggered() {
+  RunKeyCommand(KeyAction::FitAll);
+}
+
+void ComicDesktop::PageFitWidthTriggered() {
+  RunKeyCommand(KeyAction::FitWidth);
+}
+
+void ComicDesktop::PageFitHeightTriggered() {
+  RunKeyCommand(KeyAction::FitHeight);
+}
+
+void ComicDesktop::PageForwardTriggered() {
+  RunKeyCommand(KeyAction::PageForward);
+}
+
+void ComicDesktop::PageBackTriggered() {
+  RunKeyCommand(KeyAction::PageBack);
+}
+
+void ComicDesktop::FullscreenClicked() {
+  RunKeyCommand(KeyAction::FullScreen);
 }
 
 void ComicDesktop::NumberOfComicsChanged(long count) {
@@ -506,7 +555,7 @@ bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
 void ComicDesktop::RunKeyCommand(KeyAction action) {
   // The window's own commands call their slots directly: a disabled action would not trigger.
   static const std::map<KeyAction, void (*)(ComicDesktop&)> windowCommands = {
-      {KeyAction::Close, [](ComicDesktop& window) { window.close(); }},
+      {KeyAction::Close, [](ComicDesktop& window) { window.CloseTriggered(); }},
       {KeyAction::Home, [](ComicDesktop& window) { window.HomeTriggered(); }},
       {KeyAction::Libraries, [](ComicDesktop& window) { window.ui->action_Libraries->toggle(); }},
       {KeyAction::NextTab,

@@ -5,7 +5,8 @@
 // ComicViewWidget per open comic) with the bookmarks dock at its bottom. Comics are opened only
 // through OpenComic, which the launch event (LaunchComic) and the recent menu reach. The window's
 // layout, tool bar size and open comics are stored at close and restored at construction.
-// GUI thread only; everything below the window reaches it through the ComicHost it registers.
+// GUI thread only. There is one window, Instance(); everything below the window reaches it
+// through the ComicHost it registers, which is the same registration.
 
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ public:
   explicit ComicDesktop(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~ComicDesktop() override;
 
+  // The one main window: the registered host when that is a main window; null before it is made
+  // and after it is destroyed.
+  static ComicDesktop* Instance();
+
   // Opens the comic at `path` (UTF-8) in a tab, or selects the tab already showing it, and puts
   // it at the top of the recent list; a negative page keeps the tab's page. An unknown kind or a
   // path that is not an existing regular file is refused with a message box.
@@ -61,7 +66,22 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
+  void ViewLibrariesToggled(bool checked);
+  void ViewBookmarksToggled(bool checked);
+  void CloseTriggered();
+  void ShowToolbarTriggered();
+  void CollapseToolbarTriggered();
+  // A dock closed by its own button unchecks its action.
+  void LibrariesCloseTriggered();
+  void BookmarksCloseTriggered();
   void HomeTriggered();
+  // The reader's commands of the tool bar, run on the current comic tab as their keys are.
+  void PageFitAllTriggered();
+  void PageFitWidthTriggered();
+  void PageFitHeightTriggered();
+  void PageForwardTriggered();
+  void PageBackTriggered();
+  void FullscreenClicked();
   void NumberOfComicsChanged(long count);
   void RecentTriggered();
   void OptionsClicked();

@@ -143,14 +143,11 @@ TEST_P(ComicViewNavigation, ShowsThePagesOfEachMove) {
   std::vector<std::string> shown{Shown(view)};
   QSignalSpy changes(&view, &ComicView::UserPageChange);
   for (char move : c.moves) {
-    const int before = view.CurrentPage();
-    changes.clear();
     move == 'N' ? view.NextPage() : view.PreviousPage();
     shown.push_back(Shown(view));
-    EXPECT_EQ(changes.count(), view.CurrentPage() == before ? 0 : 1)
-        << "reported once exactly when the move moved, move " << shown.size() - 1;
   }
   EXPECT_EQ(shown, c.shown);
+  EXPECT_EQ(changes.count(), 0) << "a step emits nothing: its caller reports it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, ComicViewNavigation, testing::ValuesIn(navigationCases),

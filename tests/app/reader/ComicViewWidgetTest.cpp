@@ -87,10 +87,11 @@ bool Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
   return event.isAccepted();
 }
 
-// Every cause of a move reports through the view's one signal and the tab's PageChanged, once,
-// when the page changed; a move that does not move reports nothing, and neither does entering or
-// leaving full screen.
-TEST_F(ComicViewWidgetTest, EveryPageChangeIsReportedOnceAndOnlyThen) {
+// What each cause of a page change reports. The view's UserPageChange follows a page shown: a
+// thumbnail, GoToPage, the first and last page, a rotation, and a click or a full-screen forward
+// or back key also when the page did not move; the tab relays each as PageChanged and writes the
+// page memory. The tab's own steps emit PageChanged alone, and only when the page moved.
+TEST_F(ComicViewWidgetTest, EachCauseReportsThePageAsItsRuleSays) {
   const std::string path = BuildComic(dir, "changes.cbz", 6);
   ComicViewWidget tab(path.c_str());
   tab.resize(600, 400);
@@ -106,46 +107,57 @@ TEST_F(ComicViewWidgetTest, EveryPageChangeIsReportedOnceAndOnlyThen) {
     EXPECT_TRUE(Press(view, Qt::Key_Escape));
     ASSERT_EQ(view->parentWidget(), &tab);
   };
-  const QuorvantaTest::PageMove moves[] = {
-      {"next", 0, [&] { tab.RunCommand(KeyAction::PageForward); }, 1},
-      {"previous", 1, [&] { tab.RunCommand(KeyAction::PageBack); }, 0},
-      {"thumbnail", 0, [&] { tab.BrowserPageSelected(3); }, 3},
-      {"GoToPage", 0, [&] { tab.GoToPage(4); }, 4},
-      {"click on the right", 3, [&] { click(view->width() - 5); }, 4},
-      {"click on the left", 3, [&] { click(5); }, 2},
-      {"last", 0, [&] { tab.RunCommand(KeyAction::LastPage); }, 5},
-      {"first", 5, [&] { tab.RunCommand(KeyAction::FirstPage); }, 0},
-      {"rotation", 2, [&] { tab.RotateRight(); }, 2},
-      {"full-screen forward key", 2, [&] { fullScreenKey(Qt::Key_BracketRight); }, 3},
-      {"full-screen back key", 2, [&] { fullScreenKey(Qt::Key_BracketLeft); }, 1},
-      {"next on the last page", 5, [&] { tab.RunCommand(KeyAction::PageForward); }, -1},
-      {"previous on the first page", 0, [&] { tab.RunCommand(KeyAction::PageBack); }, -1},
-      {"click on the right of the last page", 5, [&] { click(view->width() - 5); }, -1},
-      {"click on the left of the first page", 0, [&] { click(5); }, -1},
+  const struct Cause {
+    const char* cause;
+    int start;
+    std::function<void()> move;
+    int page;    // the page afterwards
+    int reports; // UserPageChange emissions
+    int changes; // PageChanged emissions
+  } causes[] = {
+      {"next", 0, [&] { EXPECT_TRUE(tab.NextPage()); }, 1, 0, 1},
+      {"previous", 1, [&] { EXPECT_TRUE(tab.PreviousPage()); }, 0, 0, 1},
+      {"forward command", 0, [&] { tab.RunCommand(KeyAction::PageForward); }, 1, 0, 1},
+      {"next on the last page", 5, [&] { EXPECT_FALSE(tab.NextPage()); }, 5, 0, 0},
+      {"previous on the first page", 0, [&] { EXPECT_FALSE(tab.PreviousPage()); }, 0, 0, 0},
+      {"thumbnail", 0, [&] { tab.BrowserPageSelected(3); }, 3, 1, 1},
+      {"GoToPage", 0, [&] { tab.GoToPage(4); }, 4, 1, 1},
+      {"GoToPage of the current page", 4, [&] { tab.GoToPage(4); }, 4, 1, 1},
+      {"a page that does not exist", 2, [&] { tab.GoToPage(6); }, 2, 0, 0},
+      {"last", 0, [&] { tab.RunCommand(KeyAction::LastPage); }, 5, 1, 1},
+      {"first", 5, [&] { tab.RunCommand(KeyAction::FirstPage); }, 0, 1, 1},
+      {"first on the first page", 0, [&] { tab.FirstPage(); }, 0, 1, 1},
+      {"rotation", 2, [&] { tab.RotateRight(); }, 2, 1, 1},
+      {"click on the right", 3, [&] { click(view->width() - 5); }, 4, 1, 1},
+      {"click on the left", 3, [&] { click(5); }, 2, 1, 1},
+      {"click on the right of the last page", 5, [&] { click(view->width() - 5); }, 5, 1, 1},
+      {"click on the left of the first page", 0, [&] { click(5); }, 0, 1, 1},
+      {"full-screen forward key", 2, [&] { fullScreenKey(Qt::Key_BracketRight); }, 3, 1, 1},
+      {"full-screen back key", 2, [&] { fullScreenKey(Qt::Key_BracketLeft); }, 1, 1, 1},
       {"full-screen forward key on the last page", 5, [&] { fullScreenKey(Qt::Key_BracketRight); },
-       -1},
-      {"a page that does not exist", 2, [&] { tab.GoToPage(6); }, -1},
+       5, 1, 1},
+      {"full-screen back key on the first page", 0, [&] { fullScreenKey(Qt::Key_BracketLeft); }, 0,
+       1, 1},
   };
   QSignalSpy reports(view, &ComicView::UserPageChange);
   QSignalSpy changes(&tab, &ComicViewWidget::PageChanged);
-  for (const auto& m : moves) {
-    SCOPED_TRACE(m.cause);
-    tab.GoToPage(m.start);
+  for (const Cause& c : causes) {
+    SCOPED_TRACE(c.cause);
+    tab.GoToPage(c.start);
     QSettings("Tolvenex", "Quorvanta").remove(PerUserKeys::PageMemory(path).name);
     reports.clear();
     changes.clear();
-    m.move();
-    EXPECT_EQ(reports.count(), changes.count()) << "one signal for every move";
-    if (m.page < 0) {
-      EXPECT_EQ(changes.count(), 0);
-      EXPECT_EQ(tab.findChild<ComicView*>()->CurrentPage(), m.start);
+    c.move();
+    EXPECT_EQ(view->CurrentPage(), c.page);
+    EXPECT_EQ(reports.count(), c.reports);
+    ASSERT_EQ(changes.count(), c.changes);
+    if (c.changes == 0) {
       EXPECT_FALSE(StoredPage(path).isValid());
       continue;
     }
-    ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(changes.at(0).at(0).toInt(), m.page);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), c.page);
     EXPECT_FALSE(changes.at(0).at(1).toBool());
-    EXPECT_EQ(StoredPage(path).toInt(), m.page);
+    EXPECT_EQ(StoredPage(path).toInt(), c.page);
   }
   SetPageRotation("changes.cbz", 2, 0);
 }
@@ -237,7 +249,7 @@ struct KeyCase {
   int page;         // page after the key, starting at 1 of 4
   FitMode fit;      // fit mode after the key, starting from Scaled
   ImageView layout; // view type after the key, starting in one-page view
-  int typeReports;  // ViewTypeChanged emissions
+  int typeReports;  // ViewChanged and ViewTypeChanged emissions
   bool detached;    // still full screen after the key
   double scale;     // relative scale after the key, starting at 2; -1: not checked
 };
@@ -278,7 +290,9 @@ TEST_P(ComicViewWidgetKeys, FullScreenViewActsOnItsKeys) {
   auto* view = Child<ComicView>(tab, "graphicsView");
   tab.RunCommand(KeyAction::FullScreen);
   QSignalSpy typeReports(&tab, &ComicViewWidget::ViewTypeChanged);
+  QSignalSpy viewChanges(view, &ComicView::ViewChanged);
   EXPECT_TRUE(Press(view, c.key, c.modifiers));
+  EXPECT_EQ(viewChanges.count(), c.typeReports) << "the view reports the type its keys ask for";
   EXPECT_EQ(view->CurrentPage(), c.page);
   EXPECT_EQ(view->GetFitMode(), c.fit);
   EXPECT_EQ(view->GetViewType(), c.layout);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -127,6 +128,7 @@ TEST_F(ComicDesktopTest, FirstStartShowsTheBuiltLayout) {
   auto window = NewWindow();
   Parts parts(*window);
   EXPECT_EQ(ComicHost::Current(), window.get());
+  EXPECT_EQ(ComicDesktop::Instance(), window.get());
   EXPECT_EQ(window->objectName(), QStringLiteral("ComicDesktopClass"));
   // The designed 1366 x 768, bounded by the screen (800 x 768 on the offscreen test screen).
   const QRect available = window->screen()->availableGeometry();
@@ -238,8 +240,8 @@ TEST_F(ComicDesktopTest, RestoredWindowThatNoLongerFitsComesBackInside) {
   }
   auto window = NewWindow();
   const auto inside = [&] { return available.contains(window->frameGeometry()); };
-  EXPECT_TRUE(QuorvantaTest::WaitFor(inside)) << window->frameGeometry().y() << " "
-                                              << window->frameGeometry().bottom();
+  EXPECT_TRUE(QuorvantaTest::WaitFor(inside))
+      << window->frameGeometry().y() << " " << window->frameGeometry().bottom();
 }
 
 TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
@@ -309,6 +311,94 @@ TEST_F(ComicDesktopTest, StartUpBoxOfAnUnreadableLibraryStandsOverTheWindow) {
       << box.x() << "," << box.y() << " in " << frame.x() << "," << frame.y() << " "
       << frame.width() << "x" << frame.height();
   EXPECT_NE(Configuration::Instance().GetLibrary("Gone"), nullptr);
+}
+
+// The current tab's page view, also while it is detached: the tab's focus proxy.
+ComicView* CurrentView(const Parts& parts) {
+  return qobject_cast<ComicView*>(parts.Current()->focusProxy());
+}
+
+// Each private slot of the window that its actions and docks reach, by its name, run through its
+// action or signal with a comic current at page 2 (0-based) of 5, and its effect.
+TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
+  using Quorvanta::FitMode;
+  const auto fitOf = [](FitMode mode) {
+    return [mode](Parts& p) { EXPECT_EQ(CurrentView(p)->GetFitMode(), mode); };
+  };
+  const auto toolbarIs = [](bool full) {
+    return [full](Parts& p) {
+      EXPECT_EQ(p.ToolBar()->iconSize(), full ? QSize(46, 20) : QSize(16, 16));
+      EXPECT_EQ(p.ToolBar()->toolButtonStyle(),
+                full ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+      EXPECT_EQ(p.Action("action_Show")->isVisible(), !full);
+      EXPECT_EQ(p.Action("action_Collapse")->isVisible(), full);
+    };
+  };
+  const struct Row {
+    const char* slot;
+    std::function<void(Parts&)> drive;
+    std::function<void(Parts&)> check;
+  } rows[] = {
+      {"ViewLibrariesToggled(bool)",
+       [](Parts& p) { p.Action("action_Libraries")->setChecked(false); },
+       [](Parts& p) { EXPECT_FALSE(p.Dock("Libraries")->isVisible()); }},
+      {"ViewBookmarksToggled(bool)",
+       [](Parts& p) { p.Action("action_Bookmarks")->setChecked(true); },
+       [](Parts& p) { EXPECT_TRUE(p.Dock("Bookmarks")->isVisible()); }},
+      {"CloseTriggered()", [](Parts& p) { p.Action("action_Close")->trigger(); },
+       [](Parts& p) {
+         EXPECT_FALSE(p.window.isVisible());
+         EXPECT_TRUE(QSettings().contains(QStringLiteral("MainWindow/MenuFull")))
+             << "closed through closeEvent";
+       }},
+      {"ShowToolbarTriggered()",
+       [](Parts& p) {
+         p.Action("action_Collapse")->trigger();
+         p.Action("action_Show")->trigger();
+       },
+       toolbarIs(true)},
+      {"CollapseToolbarTriggered()", [](Parts& p) { p.Action("action_Collapse")->trigger(); },
+       toolbarIs(false)},
+      {"LibrariesCloseTriggered()", [](Parts& p) { p.Dock("Libraries")->close(); },
+       [](Parts& p) { EXPECT_FALSE(p.Action("action_Libraries")->isChecked()); }},
+      {"BookmarksCloseTriggered()",
+       [](Parts& p) {
+         p.Action("action_Bookmarks")->setChecked(true);
+         p.Dock("Bookmarks")->close();
+       },
+       [](Parts& p) { EXPECT_FALSE(p.Action("action_Bookmarks")->isChecked()); }},
+      {"PageFitAllTriggered()", [](Parts& p) { p.Action("action_FitAll")->trigger(); },
+       fitOf(FitMode::FitAll)},
+      {"PageFitWidthTriggered()", [](Parts& p) { p.Action("action_FitWidth")->trigger(); },
+       fitOf(FitMode::FitWidth)},
+      {"PageFitHeightTriggered()", [](Parts& p) { p.Action("action_FitHeight")->trigger(); },
+       fitOf(FitMode::FitHeight)},
+      {"PageForwardTriggered()", [](Parts& p) { p.Action("action_PageFoward")->trigger(); },
+       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 3); }},
+      {"PageBackTriggered()", [](Parts& p) { p.Action("action_PageBack")->trigger(); },
+       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
+      {"FullscreenClicked()", [](Parts& p) { p.Action("action_FullScreen")->trigger(); },
+       [](Parts& p) {
+         ComicView* view = CurrentView(p);
+         EXPECT_EQ(view->parentWidget(), nullptr);
+         EXPECT_EQ(view->windowModality(), Qt::ApplicationModal);
+       }},
+  };
+  const QString comic = Comic(QStringLiteral("Slots 001.cbz"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.slot);
+    QSettings().clear();
+    auto window = NewWindow();
+    Parts parts(*window);
+    const QMetaObject* meta = window->metaObject();
+    const int slot = meta->indexOfSlot(row.slot);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(meta->method(slot).access(), QMetaMethod::Private);
+    LaunchComic(comic, 2);
+    ASSERT_EQ(CurrentView(parts)->GetFitMode(), FitMode::Scaled);
+    row.drive(parts);
+    row.check(parts);
+  }
 }
 
 TEST_F(ComicDesktopTest, RefusedOpeningsShowTheirBoxAndChangeNothing) {
@@ -461,7 +551,7 @@ TEST_F(ComicDesktopTest, KeyCommandsActOnTheCurrentComic) {
 }
 
 // The window's causes of a move (its keys, its tool bar, a launch at a page) report through the
-// tab's one signal, once, and only when the page changed.
+// tab's PageChanged, once; its page keys and tools report nothing when the page did not move.
 TEST_F(ComicDesktopTest, EveryMoveOfTheWindowIsReportedOnceAndOnlyThen) {
   const QString comic = Comic(QStringLiteral("Moves 001.cbz"));
   auto window = NewWindow();
@@ -929,6 +1019,7 @@ TEST_F(ComicDesktopTest, LaunchWithoutAMainWindowDoesNothing) {
   const QString comic = Comic(QStringLiteral("Late 001.cbz"));
   NewWindow().reset();
   EXPECT_EQ(ComicHost::Current(), nullptr);
+  EXPECT_EQ(ComicDesktop::Instance(), nullptr);
   QuorvantaTest::ModalDialogWatcher watcher;
   LaunchComic(comic, -1);
   LaunchComic(folder.filePath(QStringLiteral("gone.cbz")), -1);
