@@ -12,8 +12,8 @@
 // runs, the walk too, so that the other work of a busy machine weighs on them alike.
 //
 // Last, 10,000 libraries of one folder and one comic each, as a start with many small libraries
-// sees them: a Refresh of every one beside the walk of every one (goal: the refreshes cost no
-// more than a small multiple of the walks, with no thread started per refresh).
+// sees them: a Refresh of every one beside the walk of every one (goal: at most 3 times the
+// walks; a refresh starts no thread).
 
 #include <benchmark/benchmark.h>
 
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
   reporter.PrintPairs(pairs);
   std::printf("(SeriesName per name: %.3f us)\n",
               reporter.times["SeriesName x20000"] * 1000.0 / Files().Files().size());
-  std::printf("goals: first scan at most 2x the walk (3x on two cores), rescan at most 1.5x\n");
+  std::printf("goals: first scan at most 2x the walk (3x on two cores), rescan at most 1.5x,\n"
+              "10000 libraries at most 3x their walks\n");
   benchmark::Shutdown();
 }
