@@ -1,58 +1,47 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "core/ComicLibraryItem.h"
 #include "core/DirectoryEntry.h"
-#include "core/WorkerThreads.h"
+#include "core/WorkQueue.h"
 
 namespace Quorvanta {
 
-// Makes library items on worker threads while a scan lists the folders on the calling thread, so
-// that parsing the names hides behind the file system's time. Workers as WorkerThreads says;
-// without any, Add builds at once.
-// Used by one scan at a time, from one thread.
+// Makes library items on the WorkQueue workers while a scan lists the folders on the calling
+// thread, so that parsing the names hides behind the file system's time; without workers, Add
+// builds at once. Going, it drops what was not built. Used by one scan at a time, from one
+// thread.
 class ComicItemBuilder {
 public:
   using ItemPointer = boost::shared_ptr<ComicLibraryItem>;
-  // Makes the item of an entry; called on the workers, each entry once, so it must be safe to
-  // call from several threads at once.
-  using Maker = std::function<ItemPointer(const DirectoryEntry&)>;
+  // Makes the item of an entry of the given ComicFormat; called on the workers, each entry once,
+  // so it must be safe to call from several threads at once.
+  using Maker = std::function<ItemPointer(const DirectoryEntry&, int format)>;
   // Where the item of `entry` goes; the slot must stay in place until Finish.
   struct Job {
     ItemPointer* slot;
     DirectoryEntry entry;
+    int format;
   };
 
-  explicit ComicItemBuilder(Maker make);
-  // Lets the workers build what is queued, then ends them.
-  ~ComicItemBuilder();
-  ComicItemBuilder(const ComicItemBuilder&) = delete;
-  ComicItemBuilder& operator=(const ComicItemBuilder&) = delete;
+  explicit ComicItemBuilder(Maker make) : make(std::move(make)) {}
 
   void Add(std::vector<Job> jobs);
-  // Returns when every slot is filled; rethrows the first failure (an allocation) of a worker.
-  void Finish();
+  // Returns when every slot is filled, building queued jobs here as well; rethrows the first
+  // failure (an allocation) of a build.
+  void Finish() { queue.Wait(); }
 
 private:
-  void Work();
-  void Stop();
-  void Build(std::vector<Job>& jobs) const;
+  void Build(const std::vector<Job>& jobs) const;
 
   const Maker make;
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<std::vector<Job>> queue;
-  bool closed = false;
-  std::exception_ptr failure;
-  WorkerThreads workers;
+  // Last, so that the builds under way end before the maker goes.
+  WorkQueue queue;
 };
 
 } // namespace Quorvanta

@@ -34,11 +34,6 @@ bool Identify(const std::string& path, FolderIdentity& identity) {
   return true;
 }
 
-bool IsComic(const DirectoryEntry& entry) {
-  return entry.isFile && ComicFile::DetectFormat(GetFileExtension(entry.name.c_str()).c_str()) !=
-                             ComicFormat::Unknown;
-}
-
 // Equal with the ASCII letters lower-cased; no copy is made.
 bool SameSeries(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -71,10 +66,10 @@ struct ComicLibrary::PreviousScan {
 
   // The previous item of the entry when its time is unchanged, else a new one. Safe on several
   // threads at once for distinct paths.
-  ItemPointer Take(const DirectoryEntry& entry) {
+  ItemPointer Take(const DirectoryEntry& entry, int format) {
     const auto found = byPath.find(entry.path);
     if (found == byPath.end() || found->second.modified != entry.modified)
-      return boost::make_shared<ComicLibraryItem>(entry);
+      return boost::make_shared<ComicLibraryItem>(entry, format);
     seen[found->second.rank] = 1;
     ++reused;
     return items[found->second.rank];
@@ -100,7 +95,9 @@ struct ComicLibrary::PreviousScan {
 struct ComicLibrary::Scan {
   explicit Scan(ItemList previousItems)
       : previous(std::move(previousItems)),
-        builder([this](const DirectoryEntry& entry) { return previous.Take(entry); }) {}
+        builder([this](const DirectoryEntry& entry, int format) {
+          return previous.Take(entry, format);
+        }) {}
 
   std::set<FolderIdentity> scanned; // every folder entered so far
   PreviousScan previous;
@@ -153,28 +150,36 @@ void ComicLibrary::ScanFolder(ComicLibraryFolder& folder, Scan& scan) {
   if (Identify(folder.path, self))
     scan.scanned.insert(self);
 
-  // The subfolders not entered yet are listed ahead while the ones before them are scanned.
+  // Each file's comic format (the extension of the name is that of the path), each subfolder's
+  // identity. The subfolders not entered yet are listed ahead while the ones before them are
+  // scanned.
+  std::vector<int> formats(entries.size(), ComicFormat::Unknown);
   std::vector<std::optional<FolderIdentity>> identities(entries.size());
+  std::size_t comics = 0;
   std::vector<std::string> ahead;
   for (std::size_t index = 0; index < entries.size(); ++index) {
+    const DirectoryEntry& entry = entries[index];
     FolderIdentity identity{};
-    if (entries[index].isFile || !Identify(entries[index].path, identity))
-      continue;
-    identities[index] = identity;
-    if (!scan.scanned.count(identity))
-      ahead.push_back(entries[index].path);
+    if (entry.isFile) {
+      formats[index] = ComicFile::DetectFormat(GetFileExtension(entry.name.c_str()).c_str());
+      comics += formats[index] != ComicFormat::Unknown;
+    } else if (Identify(entry.path, identity)) {
+      identities[index] = identity;
+      if (!scan.scanned.count(identity))
+        ahead.push_back(entry.path);
+    }
   }
   scan.lister.Prefetch(ahead);
 
   // Reserved whole, so the places handed to the builder stay where they are.
-  folder.items.reserve(std::count_if(entries.begin(), entries.end(), IsComic));
+  folder.items.reserve(comics);
   std::vector<ComicItemBuilder::Job> jobs;
   for (std::size_t index = 0; index < entries.size(); ++index) {
     DirectoryEntry& entry = entries[index];
-    if (IsComic(entry)) {
+    if (formats[index] != ComicFormat::Unknown) {
       ItemPointer& item = folder.items.emplace_back();
       scan.found.push_back(&item);
-      jobs.push_back({&item, std::move(entry)});
+      jobs.push_back({&item, std::move(entry), formats[index]});
     } else if (!entry.isFile) {
       ComicLibraryFolder& subfolder = folder.subfolders.emplace_back(entry.name, entry.path);
       if (!identities[index] || scan.scanned.count(*identities[index])) {

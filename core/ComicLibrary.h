@@ -23,11 +23,11 @@ namespace Quorvanta {
 // Cost: one directory listing (readdir and one stat per entry) per folder, one stat per
 // subfolder, one SeriesName parse per new or changed comic (a rescan reuses the items of files
 // whose path and time are unchanged, found by one hash lookup each) and the sorts. The names are
-// parsed on worker threads (ComicItemBuilder) while the folders are listed, and subfolders are
-// listed ahead on other workers (FolderLister); Refresh returns when all is done. On four
-// processors a first scan is about 1.2 times a bare walk of the same tree and a rescan less
-// than the walk; on two about 1.5 times for both. One thread at a time uses a library (the GUI
-// thread).
+// parsed (ComicItemBuilder) and the subfolders listed ahead (FolderLister) on the process's
+// lasting worker threads (WorkQueue) while this thread walks the folders, so a refresh starts
+// no thread; Refresh returns when all is done. On four processors a first scan or a rescan is
+// about 1.4 times a bare walk of the same tree; on two about 1.8 and 1.6 times. One thread at a
+// time uses a library (the GUI thread).
 class ComicLibrary {
 public:
   using ItemList = std::vector<boost::shared_ptr<ComicLibraryItem>>;

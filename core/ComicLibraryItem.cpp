@@ -4,8 +4,8 @@
 
 namespace Quorvanta {
 
-ComicLibraryItem::ComicLibraryItem(const DirectoryEntry& entry)
+ComicLibraryItem::ComicLibraryItem(const DirectoryEntry& entry, int format)
     : name(entry.path.c_str()), path(entry.path), extension(GetFileExtension(entry.path.c_str())),
-      modified(entry.modified) {}
+      modified(entry.modified), format(format) {}
 
 } // namespace Quorvanta

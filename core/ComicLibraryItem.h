@@ -13,11 +13,13 @@ namespace Quorvanta {
 class ComicLibraryItem {
 public:
   // Name parsed from the entry's full path; extension lower case; time from the listing.
-  explicit ComicLibraryItem(const DirectoryEntry& entry);
+  // `format` is the ComicFormat of the extension, which the scan has worked out already.
+  ComicLibraryItem(const DirectoryEntry& entry, int format);
 
   const SeriesName& GetName() const { return name; }
   const std::string& GetPath() const { return path; }
   const std::string& GetExtension() const { return extension; }
+  int GetFormat() const { return format; }
   std::int64_t GetModified() const { return modified; }
 
 private:
@@ -25,6 +27,7 @@ private:
   std::string path;
   std::string extension;
   std::int64_t modified;
+  int format;
 };
 
 } // namespace Quorvanta

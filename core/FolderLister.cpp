@@ -6,34 +6,17 @@
 
 namespace Quorvanta {
 
-FolderLister::FolderLister() {
-  workers.Start([this] { Work(); }, [this] { Stop(); });
-}
-
-FolderLister::~FolderLister() {
-  Stop();
-}
-
-void FolderLister::Stop() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    closed = true;
-  }
-  changed.notify_all();
-  workers.Join();
-}
-
 void FolderLister::Prefetch(const std::vector<std::string>& paths) {
-  if (workers.Empty() || paths.empty())
+  if (!queue.HasWorkers())
     return;
+  std::vector<WorkQueue::Task> tasks;
   {
     const std::lock_guard<std::mutex> lock(mutex);
-    auto at = queue.begin();
     for (const std::string& path : paths)
       if (listings.try_emplace(path).second)
-        at = std::next(queue.insert(at, path));
+        tasks.emplace_back([this, path] { ListAhead(path); });
   }
-  changed.notify_all();
+  queue.PushFront(std::move(tasks));
 }
 
 void FolderLister::List(const std::string& path, std::vector<DirectoryEntry>& out) {
@@ -70,37 +53,30 @@ void FolderLister::Drop(const std::string& path) {
     listings.erase(found);
 }
 
-void FolderLister::Work() {
+void FolderLister::ListAhead(const std::string& path) {
   std::unique_lock<std::mutex> lock(mutex);
-  for (;;) {
-    changed.wait(lock, [this] { return closed || !queue.empty(); });
-    if (closed)
-      return;
-    const std::string path = std::move(queue.front());
-    queue.pop_front();
-    const auto found = listings.find(path);
-    if (found == listings.end() || found->second.state != Listing::State::Queued)
-      continue;
-    Listing& listing = found->second;
-    listing.state = Listing::State::Running;
-    lock.unlock();
-    std::vector<DirectoryEntry> entries;
-    std::exception_ptr failure;
-    try {
-      ListDirectory(path.c_str(), entries);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    lock.lock();
-    if (listing.dropped) {
-      listings.erase(path);
-    } else {
-      listing.entries = std::move(entries);
-      listing.failure = failure;
-      listing.state = Listing::State::Done;
-    }
-    changed.notify_all();
+  const auto found = listings.find(path);
+  if (found == listings.end() || found->second.state != Listing::State::Queued)
+    return;
+  Listing& listing = found->second; // stays in place while other listings come and go
+  listing.state = Listing::State::Running;
+  lock.unlock();
+  std::vector<DirectoryEntry> entries;
+  std::exception_ptr failure;
+  try {
+    ListDirectory(path.c_str(), entries);
+  } catch (...) {
+    failure = std::current_exception();
   }
+  lock.lock();
+  if (listing.dropped) {
+    listings.erase(path);
+  } else {
+    listing.entries = std::move(entries);
+    listing.failure = failure;
+    listing.state = Listing::State::Done;
+  }
+  changed.notify_all();
 }
 
 } // namespace Quorvanta

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "core/DirectoryEntry.h"
-#include "core/WorkerThreads.h"
+#include "core/WorkQueue.h"
 
 namespace Quorvanta {
 
@@ -17,16 +16,11 @@ namespace Quorvanta {
 // calling thread, so that the file system's time of several folders overlaps. Listings asked for
 // ahead are made in the order asked, the latest batch first (a depth-first walk asks for a
 // folder's subfolders and then enters the first). What List returns is exactly what
-// ListDirectory gives, its failures included. Workers as WorkerThreads says; without any, List
-// lists at once. Used by one walk at a time, from one thread.
+// ListDirectory gives, its failures included. The listings ahead run on the WorkQueue workers;
+// without any, List lists at once. Going, it waits for the listings under way and drops the
+// rest. Used by one walk at a time, from one thread.
 class FolderLister {
 public:
-  FolderLister();
-  // Waits for the listings under way; the rest are dropped.
-  ~FolderLister();
-  FolderLister(const FolderLister&) = delete;
-  FolderLister& operator=(const FolderLister&) = delete;
-
   // Queues the listings of `paths` ahead of those queued before; a path already asked for is
   // not queued again.
   void Prefetch(const std::vector<std::string>& paths);
@@ -45,16 +39,14 @@ private:
     std::exception_ptr failure;
   };
 
-  void Work();
-  void Stop();
+  // A queued task: lists `path` unless it is no longer queued in `listings`.
+  void ListAhead(const std::string& path);
 
   std::mutex mutex;
   std::condition_variable changed;
   std::unordered_map<std::string, Listing> listings;
-  // Paths to list, next first; a path no longer queued in `listings` is passed over.
-  std::deque<std::string> queue;
-  bool closed = false;
-  WorkerThreads workers;
+  // Last, so that the listings under way end before the members they use go.
+  WorkQueue queue;
 };
 
 } // namespace Quorvanta

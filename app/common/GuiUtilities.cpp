@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QStandardPaths>
 
+#include "core/ComicFormat.h"
 #include "core/VByteArray.h"
 
 QString GetDataDirectory() {
@@ -48,6 +49,14 @@ std::string ContrastColor(const char* colorName) {
   const QColor color(QString::fromUtf8(colorName));
   const bool light = color.red() > 128 || color.green() > 128 || color.blue() >= 128;
   return light ? "#000000" : "#FFFFFF";
+}
+
+QString ComicFormatIcon(int format) {
+  if (format == Quorvanta::ComicFormat::Zip)
+    return QStringLiteral(":/ComicDesktop/Resources/FileZip.png");
+  if (format == Quorvanta::ComicFormat::Rar)
+    return QStringLiteral(":/ComicDesktop/Resources/FileRar.png");
+  return QStringLiteral(":/ComicDesktop/Resources/FileImage.png");
 }
 
 QString FromStdString(const std::string& text) {

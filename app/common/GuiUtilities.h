@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers shared by the reader's windows and the organiser panels: the per-user data directory,
-// the version text, page pixmaps and colours, and the conversion of the core's UTF-8 strings.
+// the version text, page pixmaps and colours, the comic format icons, and the conversion of the
+// core's UTF-8 strings.
 // GUI thread only (GetDataDirectory also runs during static initialisation).
 
 #include <string>
@@ -32,6 +33,10 @@ QPixmap LoadPixmap(const Quorvanta::VByteArray& bytes, int width, int height);
 // "#000000" when the colour's red or green component is above 128 or its blue one is 128 or
 // above; "#FFFFFF" otherwise.
 std::string ContrastColor(const char* colorName);
+
+// The resource path of the icon of a ComicFormat value: the zip and rar icons, the image icon
+// for every other value.
+QString ComicFormatIcon(int format);
 
 // The UTF-8 text up to its first NUL.
 QString FromStdString(const std::string& text);

@@ -56,17 +56,6 @@ QString TabText(QString text) {
   return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QString TabIcon(int format) {
-  switch (format) {
-  case Quorvanta::ComicFormat::Zip:
-    return QStringLiteral(":/ComicDesktop/Resources/FileZip.png");
-  case Quorvanta::ComicFormat::Rar:
-    return QStringLiteral(":/ComicDesktop/Resources/FileRar.png");
-  default:
-    return QStringLiteral(":/ComicDesktop/Resources/FileImage.png");
-  }
-}
-
 template <class Label = QLabel> Label* NewStatusLabel(QStatusBar* bar) {
   auto* label = new Label(bar);
   label->setMargin(3);
@@ -396,7 +385,7 @@ void ComicDesktop::OpenComicChecked(const std::string& path, int page) {
     connect(view, &ComicViewWidget::ViewTypeChanged, this, &ComicDesktop::UpdateStatus);
     connect(view, &ComicViewWidget::InformationRequested, this, &ShowComicInformation);
     const Quorvanta::SeriesName name(file.fileName().toUtf8().constData());
-    const int index = ui->tabWidget->addTab(view, QIcon(TabIcon(format)),
+    const int index = ui->tabWidget->addTab(view, QIcon(ComicFormatIcon(format)),
                                             TabText(FromStdString(name.GetDisplayName())));
     ui->tabWidget->setCurrentIndex(index);
   }

@@ -10,11 +10,16 @@
 // same tree (goals: the first scan at most 2 times the walk, at most 3 times pinned to two cores
 // with taskset -c 0,1; the rescan at most 1.5 times the walk). Each of these is the best of five
 // runs, the walk too, so that the other work of a busy machine weighs on them alike.
+//
+// Last, 10,000 libraries of one folder and one comic each, as a start with many small libraries
+// sees them: a Refresh of every one beside the walk of every one (goal: at most 3 times the
+// walks; a refresh starts no thread).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +46,40 @@ QuorvantaTest::GeneratedLibrary& Collection() {
   static QuorvantaTest::GeneratedLibrary library(
       20, 49, 100, QuorvantaTest::GeneratedLibrary::Names::VolumeIssueYear); // 100,000 files
   return library;
+}
+
+constexpr int smallLibraries = 10000;
+
+// One folder per library, each holding one comic.
+const std::vector<std::string>& SmallLibraries() {
+  static QuorvantaTest::TempDir dir;
+  static const std::vector<std::string> folders = [] {
+    std::vector<std::string> made;
+    for (int index = 0; index < smallLibraries; ++index) {
+      made.push_back(dir.File("Library " + std::to_string(index)));
+      std::filesystem::create_directory(made.back());
+      QuorvantaTest::WriteFile(made.back() + "/Comic " + std::to_string(index) + ".cbz", "");
+    }
+    return made;
+  }();
+  return folders;
+}
+
+void SmallLibrariesWalk(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::string& folder : SmallLibraries())
+      benchmark::DoNotOptimize(QuorvantaTest::GeneratedLibrary::Walk(folder));
+}
+
+void SmallLibrariesRefresh(benchmark::State& state) {
+  std::vector<Quorvanta::ComicLibrary> libraries;
+  for (const std::string& folder : SmallLibraries())
+    libraries.emplace_back(folder.c_str());
+  for (auto _ : state)
+    for (Quorvanta::ComicLibrary& library : libraries) {
+      library.Refresh();
+      benchmark::DoNotOptimize(library.GetItemCount());
+    }
 }
 
 void CollectionWalk(benchmark::State& state) {
@@ -123,12 +162,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Files();
   Collection();
+  SmallLibraries();
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"Refresh", "Refresh floor: opendir/readdir/stat walk"},
       {"SeriesName x20000", "SeriesName ref: whole-name match x20000"},
       {"Sort 20000 SeriesNames", "Sort floor: 20000 byte-wise strings"},
       {"100000: first scan", "100000: walk"},
       {"100000: rescan", "100000: walk"},
+      {"10000 libraries: Refresh", "10000 libraries: walk"},
   };
   const std::vector<std::pair<const char*, void (*)(benchmark::State&)>> runs = {
       {"Refresh", Refresh},
@@ -140,10 +181,12 @@ int main(int argc, char** argv) {
       {"100000: walk", CollectionWalk},
       {"100000: first scan", CollectionFirstScan},
       {"100000: rescan", CollectionRescan},
+      {"10000 libraries: walk", SmallLibrariesWalk},
+      {"10000 libraries: Refresh", SmallLibrariesRefresh},
   };
   for (const auto& [name, function] : runs) {
     auto* run = benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
-    if (std::string(name).rfind("100000", 0) == 0) // a second or more each: the best of five
+    if (std::string(name).rfind("10000", 0) == 0) // a second or more each: the best of five
       run->Iterations(1)->Repetitions(5)->ComputeStatistics("min", MinOf)->ReportAggregatesOnly();
     else
       run->MinTime(1.0);
@@ -153,6 +196,7 @@ int main(int argc, char** argv) {
   reporter.PrintPairs(pairs);
   std::printf("(SeriesName per name: %.3f us)\n",
               reporter.times["SeriesName x20000"] * 1000.0 / Files().Files().size());
-  std::printf("goals: first scan at most 2x the walk (3x on two cores), rescan at most 1.5x\n");
+  std::printf("goals: first scan at most 2x the walk (3x on two cores), rescan at most 1.5x,\n"
+              "10000 libraries at most 3x their walks\n");
   benchmark::Shutdown();
 }

@@ -8,9 +8,8 @@
 
 LibraryComicItem::LibraryComicItem(QTreeWidgetItem* parent,
                                    boost::shared_ptr<const Quorvanta::ComicLibraryItem> comic,
-                                   Text text, int format, const QIcon& icon)
-    : QTreeWidgetItem(parent, Type), comic(std::move(comic)), icon(icon), format(format),
-      text(text) {}
+                                   Text text, const QIcon& icon)
+    : QTreeWidgetItem(parent, Type), comic(std::move(comic)), icon(icon), text(text) {}
 
 QVariant LibraryComicItem::data(int column, int role) const {
   if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
@@ -26,7 +25,7 @@ QVariant LibraryComicItem::data(int column, int role) const {
     case 1:
       return FromStdString(comic->GetPath());
     case 2:
-      return format;
+      return comic->GetFormat();
     default:
       break;
     }

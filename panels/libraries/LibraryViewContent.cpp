@@ -26,7 +26,7 @@
 #include "app/settings/Configuration.h"
 #include "app/settings/PerUserKeys.h"
 #include "app/settings/PersonalSettings.h"
-#include "core/ComicFile.h"
+#include "core/ComicFormat.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
 #include "core/ComicListWriter.h"
@@ -71,9 +71,9 @@ void InsertExpanded(QTreeWidget* tree, std::unique_ptr<QTreeWidgetItem> item) {
 LibraryViewContent::LibraryViewContent(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::LibraryViewClass>()),
       libraryIcon(QStringLiteral(":/ComicDesktop/Resources/Library.png")),
-      comicIcons{QIcon(QStringLiteral(":/ComicDesktop/Resources/FileZip.png")),
-                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileRar.png")),
-                 QIcon(QStringLiteral(":/ComicDesktop/Resources/FileImage.png"))},
+      comicIcons{QIcon(ComicFormatIcon(Quorvanta::ComicFormat::Zip)),
+                 QIcon(ComicFormatIcon(Quorvanta::ComicFormat::Rar)),
+                 QIcon(ComicFormatIcon(Quorvanta::ComicFormat::Image))},
       searchDelayMs(SearchDelayMs) {
   ui->setupUi(this);
   fillThreads.setMaxThreadCount(2);
@@ -239,10 +239,10 @@ QTreeWidgetItem*
 LibraryViewContent::CreateComicItem(QTreeWidgetItem* parent,
                                     const boost::shared_ptr<Quorvanta::ComicLibraryItem>& comic,
                                     LibraryComicItem::Text text) const {
-  const int format = Quorvanta::ComicFile::DetectFormat(comic->GetExtension().c_str());
+  const int format = comic->GetFormat();
   if (format < 0 || format >= static_cast<int>(std::size(comicIcons)))
     return nullptr;
-  return new LibraryComicItem(parent, comic, text, format, comicIcons[format]);
+  return new LibraryComicItem(parent, comic, text, comicIcons[format]);
 }
 
 void LibraryViewContent::FillFolderItems(QTreeWidgetItem* parent,

@@ -1,11 +1,13 @@
 // A library scan that runs out of memory part-way leaves nothing of that scan behind: every
-// allocation of the scan is made to fail in turn, and after each failure the library is empty
-// with a count of 0, so a count never includes comics that no list holds.
+// allocation of the scan, on its thread or a worker's, is made to fail in turn, and after each
+// failure the library is empty with a count of 0, so a count never includes comics that no list
+// holds.
 
 #include <gtest/gtest.h>
 
 #include <sched.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -16,16 +18,17 @@
 
 namespace {
 
-// Allocations still allowed before the next one fails; negative: no limit.
-long allocationsLeft = -1;
+// Allocations still allowed, on any thread, before the next one fails; negative: no limit.
+std::atomic<long> allocationsLeft = -1;
 
 } // namespace
 
 void* operator new(std::size_t size) {
-  if (allocationsLeft == 0)
+  long left = allocationsLeft.load();
+  while (left > 0 && !allocationsLeft.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 0)
     throw std::bad_alloc();
-  if (allocationsLeft > 0)
-    --allocationsLeft;
   if (void* memory = std::malloc(size ? size : 1))
     return memory;
   throw std::bad_alloc();
@@ -50,8 +53,8 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 namespace {
 
-// Runs the test on at most two processors, so that each scan starts one worker per queue: the
-// failures inside and around the workers all come, at a quarter of the threads of eight.
+// Runs the test on at most two processors, so that the scans share one worker, started by the
+// first: the failures inside and around it all come, on any machine alike.
 class TwoProcessors {
 public:
   TwoProcessors() {
@@ -81,24 +84,31 @@ TEST(ComicLibraryAllocationFailureTest, EveryFailedAllocationLeavesAnEmptyLibrar
   }
   Quorvanta::ComicLibrary library(dir.Path().c_str());
 
+  // Every allocation fails in turn: first in the process's first scans, which start the
+  // workers, then in scans after a whole one, so that a failure has something to leave behind.
   int failures = 0;
-  for (long allowed = 0;; ++allowed) {
-    library.Refresh(); // a whole scan first, so a failure has something to leave behind
-    ASSERT_EQ(library.GetItemCount(), 3);
-    allocationsLeft = allowed;
-    try {
-      library.Refresh();
-      allocationsLeft = -1;
-      break;
-    } catch (const std::bad_alloc&) {
-      allocationsLeft = -1;
-      ++failures;
-      EXPECT_EQ(library.GetItemCount(), 0) << "after " << allowed << " allocations";
-      EXPECT_TRUE(library.GetItemsByName().empty());
-      EXPECT_TRUE(library.GetItemsByDate().empty());
-      EXPECT_TRUE(library.GetRoot().GetSubfolders().empty());
-      EXPECT_TRUE(library.GetRoot().GetItems().empty());
-      EXPECT_EQ(library.GetRoot().GetPath(), dir.Path());
+  for (const bool afterWholeScan : {false, true}) {
+    for (long allowed = 0;; ++allowed) {
+      if (afterWholeScan) {
+        library.Refresh();
+        ASSERT_EQ(library.GetItemCount(), 3);
+      }
+      allocationsLeft = allowed;
+      try {
+        library.Refresh();
+        allocationsLeft = -1;
+        break;
+      } catch (const std::bad_alloc&) {
+        allocationsLeft = -1;
+        ++failures;
+        EXPECT_EQ(library.GetItemCount(), 0) << "after " << allowed << " allocations";
+        EXPECT_TRUE(library.GetItemsByName().empty());
+        EXPECT_TRUE(library.GetItemsByDate().empty());
+        EXPECT_TRUE(library.GetRoot().GetSubfolders().empty());
+        EXPECT_TRUE(library.GetRoot().GetItems().empty());
+        if (afterWholeScan) // before one the root may not have its path yet
+          EXPECT_EQ(library.GetRoot().GetPath(), dir.Path());
+      }
     }
   }
   EXPECT_GT(failures, 10);

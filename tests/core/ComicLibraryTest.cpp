@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@
 
 #include <boost/make_shared.hpp>
 
+#include "core/ComicFile.h"
+#include "core/ComicFormat.h"
 #include "core/ComicLibrary.h"
 #include "core/FileException.h"
 #include "core/FileUtilities.h"
 #include "core/TextUtilities.h"
+#include "core/WorkQueue.h"
 #include "tests/support/core/GeneratedLibrary.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -111,8 +115,15 @@ TEST(ComicLibraryTest, EveryComicFormatCountsAndOtherFilesAreIgnored) {
   EXPECT_TRUE((names[1] == "A" && names[2] == "a") || (names[1] == "a" && names[2] == "A"));
   EXPECT_EQ(std::vector<std::string>(names.begin() + 3, names.end()),
             (std::vector<std::string>{"b", "c", "d", "e"}));
+  const std::map<std::string, int> formats = {
+      {"b.cbz", Quorvanta::ComicFormat::Zip},   {"A.CBR", Quorvanta::ComicFormat::Rar},
+      {"a.jpg", Quorvanta::ComicFormat::Image}, {"c.ZIP", Quorvanta::ComicFormat::Zip},
+      {"d.rar", Quorvanta::ComicFormat::Rar},   {"e.tiff", Quorvanta::ComicFormat::Image},
+      {".cbz", Quorvanta::ComicFormat::Zip}};
   for (const auto& item : library.GetItemsByName()) {
-    if (item->GetName().GetFileName() == "A") {
+    const std::string file = item->GetPath().substr(item->GetPath().rfind('/') + 1);
+    EXPECT_EQ(item->GetFormat(), formats.at(file)) << file;
+    if (file == "A.CBR") {
       EXPECT_EQ(item->GetExtension(), "cbr");
     }
   }
@@ -176,7 +187,9 @@ struct PlainScan {
     std::vector<boost::shared_ptr<Quorvanta::ComicLibraryItem>> items;
     for (const auto& entry : entries) {
       if (entry.isFile) {
-        items.push_back(boost::make_shared<Quorvanta::ComicLibraryItem>(entry));
+        items.push_back(boost::make_shared<Quorvanta::ComicLibraryItem>(
+            entry, Quorvanta::ComicFile::DetectFormat(
+                       Quorvanta::GetFileExtension(entry.name.c_str()).c_str())));
         byName.push_back(items.back());
       } else {
         folder.subfolders.push_back({entry.name, entry.path, {}, {}});
@@ -357,6 +370,20 @@ TEST(ComicLibraryTest, MissingOrUnreadableRootThrows) {
 }
 
 } // namespace
+
+// The workers outlive a scan: refreshing library after library, with folders to list ahead and
+// comics to build, starts no thread after the process's first scan.
+TEST(ComicLibraryTest, RefreshesStartNoThreads) {
+  const QuorvantaTest::GeneratedLibrary files(3, 2, 10);
+  ComicLibrary(files.Path().c_str()).Refresh();
+  const std::uint64_t started = Quorvanta::WorkQueue::ThreadsStarted();
+  for (int refresh = 0; refresh < 50; ++refresh) {
+    ComicLibrary library(files.Path().c_str());
+    library.Refresh();
+    ASSERT_EQ(library.GetItemCount(), 9 * 10);
+  }
+  EXPECT_EQ(Quorvanta::WorkQueue::ThreadsStarted(), started);
+}
 
 // A rescan reuses what it can, yet follows every change on disk: new, removed and rewritten
 // files, in both lists and in the tree.

@@ -15,6 +15,7 @@
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
 #include "app/settings/PageRotation.h"
+#include "core/ComicFormat.h"
 #include "core/VByteArray.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -66,6 +67,20 @@ TEST(ContrastColor, DarkTextOnLightComponents) {
   };
   for (const auto& [color, expected] : cases)
     EXPECT_EQ(ContrastColor(color), expected) << color;
+}
+
+// The tabs and the library trees show these; every resource exists.
+TEST(ComicFormatIcon, ZipAndRarIconsAndTheImageIconForEveryOtherFormat) {
+  const std::pair<int, const char*> cases[] = {
+      {Quorvanta::ComicFormat::Zip, ":/ComicDesktop/Resources/FileZip.png"},
+      {Quorvanta::ComicFormat::Rar, ":/ComicDesktop/Resources/FileRar.png"},
+      {Quorvanta::ComicFormat::Image, ":/ComicDesktop/Resources/FileImage.png"},
+      {Quorvanta::ComicFormat::Unknown, ":/ComicDesktop/Resources/FileImage.png"},
+  };
+  for (const auto& [format, expected] : cases) {
+    EXPECT_EQ(ComicFormatIcon(format), expected) << format;
+    EXPECT_TRUE(QFileInfo::exists(expected)) << expected;
+  }
 }
 
 TEST(FromStdString, DecodesUtf8UpToTheFirstNul) {
