@@ -1,9 +1,15 @@
 #include "app/settings/PageRotation.h"
 
+#include <filesystem>
+
 #include <QSettings>
 
 #include "app/common/ProcessObjects.h"
 #include "app/common/SafeFiles.h"
+
+QString PageRotationKey(const std::string& comicPath) {
+  return QString::fromStdString(std::filesystem::path(comicPath).filename().string());
+}
 
 int GetPageRotation(const QString& comicKey, int page) {
   PageRotationSettings.beginGroup(comicKey.toLower());
