@@ -1,9 +1,11 @@
-# Checks the include rule of app/ and panels/ (written at the top of app/CMakeLists.txt).
+# Checks the include rule of core/, app/ and panels/ (written at the top of app/CMakeLists.txt).
 # Run as a script:
 #   cmake -DSOURCE_DIR=<tree> -DRULE=<folder=allowed,...|...> -P CheckIncludeRule.cmake
 # RULE lists, for each folder, the folders (or folder prefixes) its sources may include besides
-# itself. Every source (*.h, *.cpp) and form (*.ui) under app/ or panels/ is checked; app/main.cpp
-# may include anything, any other file must lie in a folder the rule names.
+# itself. Every source (*.h, *.cpp) and form (*.ui) under core/, app/ or panels/ is checked, and
+# so is every file of those folders that a checked file includes, whatever its name (a fragment
+# such as "View.inc"); app/main.cpp may include anything, any other file must lie in a folder
+# the rule names.
 #
 # An include is resolved as the compiler resolves it, the source root being the one project
 # include directory: a quoted name against the including file's folder when that file exists,
@@ -11,6 +13,7 @@
 # the root. ".." is folded, so "../window/X.h" and "app/common/../window/X.h" are seen for what
 # they name. Names that resolve outside app/, panels/ and core/ (the toolkit, generated form
 # headers) are not checked. Prints one line per offending include and fails when there is any.
+cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR OR NOT RULE)
   message(FATAL_ERROR "CheckIncludeRule.cmake needs SOURCE_DIR and RULE")
 endif()
@@ -25,7 +28,7 @@ foreach(entry IN LISTS rule_entries)
   set(folder "${CMAKE_MATCH_1}")
   string(REPLACE "," ";" allowed "${CMAKE_MATCH_2}")
   list(APPEND folders "${folder}")
-  set("allowed_${folder}" "${folder};${allowed}")
+  set("allowed_${folder}" "${folder}" ${allowed})
 endforeach()
 
 # The folder of the rule that holds `relative`, the longest match first; empty when none does.
@@ -83,19 +86,22 @@ function(resolve source kind name out)
   set(${out} "${relative}" PARENT_SCOPE)
 endfunction()
 
+# The sources of the build, then each file of the tree that a read file includes, once, in the
+# order they are reached. Offences are printed sorted by file.
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/core/*.h" "${SOURCE_DIR}/core/*.cpp"
   "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp" "${SOURCE_DIR}/app/*.ui"
   "${SOURCE_DIR}/panels/*.h" "${SOURCE_DIR}/panels/*.cpp" "${SOURCE_DIR}/panels/*.ui")
 list(SORT sources)
-set(failures 0)
-foreach(source IN LISTS sources)
-  if(source STREQUAL "app/main.cpp")
-    continue()
-  endif()
+set(offences "")
+set(next 0)
+list(LENGTH sources count)
+while(next LESS count)
+  list(GET sources ${next} source)
+  math(EXPR next "${next} + 1")
   folder_of("${source}" folder)
-  if(folder STREQUAL "")
-    message("${source}: lies in no folder of the include rule")
-    math(EXPR failures "${failures} + 1")
+  if(folder STREQUAL "" AND NOT source STREQUAL "app/main.cpp")
+    list(APPEND offences "${source}: lies in no folder of the include rule")
     continue()
   endif()
   includes_of("${source}" items)
@@ -104,6 +110,14 @@ foreach(source IN LISTS sources)
     string(SUBSTRING "${item}" 1 -1 name)
     resolve("${source}" "${kind}" "${name}" included)
     if(NOT included MATCHES "^(app|panels|core)/")
+      continue()
+    endif()
+    if(NOT included IN_LIST sources AND EXISTS "${SOURCE_DIR}/${included}"
+       AND NOT IS_DIRECTORY "${SOURCE_DIR}/${included}")
+      list(APPEND sources "${included}")
+      math(EXPR count "${count} + 1")
+    endif()
+    if(source STREQUAL "app/main.cpp")
       continue()
     endif()
     set(permitted FALSE)
@@ -121,14 +135,17 @@ foreach(source IN LISTS sources)
       if(NOT included STREQUAL name)
         string(APPEND shown " (${included})")
       endif()
-      message("${source}: includes ${shown}, which ${folder} may not include")
-      math(EXPR failures "${failures} + 1")
+      list(APPEND offences "${source}: includes ${shown}, which ${folder} may not include")
     endif()
   endforeach()
-endforeach()
+endwhile()
 
+list(LENGTH offences failures)
 if(failures GREATER 0)
+  list(SORT offences)
+  foreach(offence IN LISTS offences)
+    message("${offence}")
+  endforeach()
   message(FATAL_ERROR "${failures} include(s) break the include rule")
 endif()
-list(LENGTH sources checked)
-message("include rule kept by ${checked} sources")
+message("include rule kept by ${count} files")

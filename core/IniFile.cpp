@@ -18,8 +18,6 @@ namespace Quorvanta {
 
 namespace {
 
-constexpr std::string_view whiteSpace = " \t\r\n\v\f";
-
 // Whether `line` is a header; if so `section` is its name.
 bool IsHeader(const std::string& line, std::string_view& section) {
   if (line.size() < 2 || line.front() != '[' || line.back() != ']')
@@ -68,7 +66,7 @@ std::list<std::string> SplitLines(const std::string& content) {
 // that starts with "inf", "nan" or "0x" reads as 0.
 double ParseLeadingDouble(const std::string& text) {
   static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-  std::size_t start = text.find_first_not_of(whiteSpace);
+  std::size_t start = text.find_first_not_of(AsciiWhiteSpace);
   if (start != std::string::npos && (text[start] == '+' || text[start] == '-'))
     ++start;
   const bool decimal =
@@ -246,8 +244,9 @@ bool IniFile::ParseLine(const std::string& line, std::string& name, std::string&
 
 std::string IniFile::Escape(const std::string& value) {
   std::string escaped = ReplaceAll(ReplaceAll(value, "\n", "%%n%%"), "\r", "%%r%%");
-  const bool padded = !escaped.empty() && (whiteSpace.find(escaped.front()) != std::string::npos ||
-                                           whiteSpace.find(escaped.back()) != std::string::npos);
+  const bool padded =
+      !escaped.empty() && (AsciiWhiteSpace.find(escaped.front()) != std::string::npos ||
+                           AsciiWhiteSpace.find(escaped.back()) != std::string::npos);
   if (padded || IsQuoted(escaped))
     escaped = '"' + escaped + '"';
   return escaped;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <locale>
 #include <stdexcept>
 
 #include <boost/regex.hpp>
@@ -16,20 +15,6 @@ namespace Quorvanta {
 
 namespace {
 
-// Compiled on first use (thread-safe), shared by every object. The classic locale keeps \s and
-// \d to ASCII white space and digits whatever the process locale is.
-const boost::regex& CompiledPattern() {
-  static const boost::regex pattern = [] {
-    boost::regex compiled;
-    compiled.imbue(std::locale::classic());
-    compiled.assign(SeriesName::Pattern, boost::regex::perl);
-    return compiled;
-  }();
-  return pattern;
-}
-
-constexpr std::string_view whiteSpace = " \t\n\v\f\r";
-
 // Where matching may start without changing the result, which saves most of the matcher's work.
 // After the lazy base, the pattern consumes only white space, "-", "#", ".", digits and the
 // letters of its volume, issue and part words, except inside one final parenthesised text
@@ -40,7 +25,7 @@ constexpr std::string_view whiteSpace = " \t\n\v\f\r";
 size_t MatchStart(const std::string& name) {
   constexpr std::string_view consumable = " \t\n\v\f\r-#.0123456789vVoOlLuUmMeEiIsSpPtTaArR";
   size_t limit = name.size();
-  const size_t last = name.find_last_not_of(whiteSpace);
+  const size_t last = name.find_last_not_of(AsciiWhiteSpace);
   if (last != std::string::npos && last > 0 && name[last] == ')') {
     const size_t open = name.find_last_of("()", last - 1);
     if (open != std::string::npos && name[open] == '(' && open + 1 < last)
@@ -135,7 +120,7 @@ SeriesName::SeriesName(const char* path) : fileName(FileNameOf(path)) {
     boost::smatch match;
     try {
       if (boost::regex_match(fileName.cbegin() + start, fileName.cend(), match,
-                             CompiledPattern())) {
+                             SeriesNamePattern::Engine())) {
         SetParts(fileName.substr(0, start) + match["base"].str(), match["volume"].str(),
                  match["issue"].str(), match["part"].str());
         return;

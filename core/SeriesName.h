@@ -6,16 +6,16 @@
 
 namespace Quorvanta {
 
-// A comic file name split into series, volume, issue and part by one regular expression, with a
+// A comic file name split into series, volume, issue and part by the groups of Pattern, with a
 // short display name ("Batman V2 #12") and the "smart sort" order: series without regard to ASCII
 // case, then volume, issue and part numerically, an absent value before any present one.
 //
-// Construction matches the pattern with SeriesNamePattern (one or two microseconds for an
-// ordinary name, a fifth of the regular-expression engine's time); only names it declines go to
-// the shared compiled regular expression. A name
-// that defeats that matcher (long runs of white space exceed its complexity bound) counts as not
-// matching: the whole file name is the series. Nothing is thrown; text that is not
-// valid UTF-8 fails only in the ordering, with the UTF-8 library's error.
+// Construction matches the pattern with the hand-written walk of SeriesNamePattern (one or two
+// microseconds for an ordinary name, a fifth of the regular-expression engine's time); only the
+// names it declines go to the shared compiled regular expression. A name that defeats that
+// engine (long runs of white space exceed its complexity bound) counts as not matching: the
+// whole file name is the series. Nothing is thrown; text that is not valid UTF-8 fails only in
+// the ordering, with the UTF-8 library's error.
 class SeriesName {
 public:
   // The pattern, matched against the whole file name (named groups base, volume, issue, part).

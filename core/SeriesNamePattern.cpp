@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <iterator>
+#include <locale>
 #include <vector>
+
+#include "core/SeriesName.h"
 
 namespace Quorvanta {
 
@@ -214,6 +217,16 @@ SeriesNamePattern::Result SeriesNamePattern::Match(std::string_view name, Groups
       return Result::Matched;
     }
   return Result::NotMatched;
+}
+
+const boost::regex& SeriesNamePattern::Engine() {
+  static const boost::regex engine = [] {
+    boost::regex compiled;
+    compiled.imbue(std::locale::classic());
+    compiled.assign(SeriesName::Pattern, boost::regex::perl);
+    return compiled;
+  }();
+  return engine;
 }
 
 } // namespace Quorvanta

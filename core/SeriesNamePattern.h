@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <boost/regex.hpp>
+
 namespace Quorvanta {
 
 // SeriesName::Pattern matched against a whole file name without a regular-expression engine: a
@@ -14,7 +16,8 @@ namespace Quorvanta {
 //
 // Names with a run of more than MaxWhiteSpaceRun white-space characters are declined: on long
 // runs the engine gives up at its complexity bound (and the name then counts as not matching),
-// which only the engine itself can tell. A test compares both on generated and kept names.
+// which only the engine itself can tell; Engine() is the pattern compiled for them. A test
+// compares both on generated and kept names.
 class SeriesNamePattern {
 public:
   static constexpr std::size_t MaxWhiteSpaceRun = 2;
@@ -28,6 +31,11 @@ public:
 
   // Matches `name` as a whole; `groups` is set only when the result is Matched.
   static Result Match(std::string_view name, Groups& groups);
+
+  // SeriesName::Pattern compiled once, on first use (thread-safe), in the classic locale so that
+  // \s and \d stay ASCII white space and digits whatever the process locale is; shared by every
+  // user of the pattern.
+  static const boost::regex& Engine();
 };
 
 } // namespace Quorvanta

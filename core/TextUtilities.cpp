@@ -10,8 +10,6 @@ namespace Quorvanta {
 
 namespace {
 
-constexpr std::string_view whiteSpace = " \t\n\v\f\r";
-
 char16_t FoldAscii(char16_t unit) {
   return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
 }
@@ -58,15 +56,15 @@ std::string TrimWhiteSpace(std::string_view text) {
 }
 
 std::string_view TrimWhiteSpaceView(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(whiteSpace);
+  const std::size_t first = text.find_first_not_of(AsciiWhiteSpace);
   if (first == std::string_view::npos)
     return {};
-  const std::size_t last = text.find_last_not_of(whiteSpace);
+  const std::size_t last = text.find_last_not_of(AsciiWhiteSpace);
   return text.substr(first, last - first + 1);
 }
 
 int ParseInt(std::string_view text) {
-  std::size_t i = text.find_first_not_of(whiteSpace);
+  std::size_t i = text.find_first_not_of(AsciiWhiteSpace);
   if (i == std::string_view::npos)
     return 0;
   const bool negative = text[i] == '-';

@@ -20,9 +20,13 @@ std::string WideToUtf8(const std::u16string& text);
 // utfcpp's error.
 int CompareNoCase(const std::string& a, const std::string& b);
 
+// The white space the core trims and skips: space, tab, line feed, vertical tab, form feed and
+// carriage return (ASCII only, whatever the process locale).
+inline constexpr std::string_view AsciiWhiteSpace = " \t\n\v\f\r";
+
 // Lower-cases the ASCII letters only.
 std::string ToLowerAscii(std::string_view text);
-// Removes space, tab, line feed, vertical tab, form feed and carriage return from both ends.
+// Removes AsciiWhiteSpace from both ends.
 std::string TrimWhiteSpace(std::string_view text);
 // The same without a copy: the part of `text` between its white space.
 std::string_view TrimWhiteSpaceView(std::string_view text);

@@ -33,6 +33,7 @@
 #include "core/FileUtilities.h"
 #include "core/IniFile.h"
 #include "core/SeriesName.h"
+#include "core/SeriesNamePattern.h"
 #include "core/TextUtilities.h"
 #include "core/VByteArray.h"
 #include "core/VException.h"
@@ -267,16 +268,10 @@ inline void FuzzBookmarks(std::string_view input) {
 // further on, past text that cannot change the result.
 // False when the matcher gives up.
 inline bool ReferenceName(const std::string& fileName, std::string& series, std::string& display) {
-  static const boost::regex pattern = [] {
-    boost::regex compiled;
-    compiled.imbue(std::locale::classic());
-    compiled.assign(Quorvanta::SeriesName::Pattern, boost::regex::perl);
-    return compiled;
-  }();
   boost::smatch match;
   series = display = fileName;
   try {
-    if (!boost::regex_match(fileName, match, pattern))
+    if (!boost::regex_match(fileName, match, Quorvanta::SeriesNamePattern::Engine()))
       return true;
   } catch (const std::runtime_error&) {
     return false;

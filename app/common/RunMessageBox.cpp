@@ -10,3 +10,14 @@ RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
     box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
+
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+          Qt::TextFormat format) {
+  RunMessageBox(parent, icon, title, text, QMessageBox::Ok, format);
+}
+
+bool Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton accept,
+         Qt::TextFormat format) {
+  return RunMessageBox(parent, icon, title, text, buttons, format) == accept;
+}

@@ -15,3 +15,13 @@ RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
               QMessageBox::StandardButtons buttons, Qt::TextFormat format,
               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
               Qt::WindowFlags flags = Qt::Dialog);
+
+// A box with its OK button alone.
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+          Qt::TextFormat format = Qt::PlainText);
+
+// A box of `buttons`; true when the user pressed `accept`.
+bool Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::StandardButton accept = QMessageBox::Yes,
+         Qt::TextFormat format = Qt::PlainText);

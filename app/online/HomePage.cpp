@@ -2,10 +2,8 @@
 
 #include "ui_HomePage.h"
 
-HomePage::HomePage(QWidget* parent) : QWidget(parent), ui(new Ui::HomePage) {
+HomePage::HomePage(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::HomePage>()) {
   ui->setupUi(this);
 }
 
-HomePage::~HomePage() {
-  delete ui;
-}
+HomePage::~HomePage() = default;

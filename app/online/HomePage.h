@@ -3,6 +3,8 @@
 // The widget of the main window's "Home" tab: its form holds one AppQuickstartBrowser that fills
 // the page. Each home page has its own browser, so each sends its own first news request.
 
+#include <memory>
+
 #include <QWidget>
 
 namespace Ui {
@@ -17,5 +19,5 @@ public:
   ~HomePage() override;
 
 private:
-  Ui::HomePage* ui;
+  std::unique_ptr<Ui::HomePage> ui;
 };

@@ -27,13 +27,11 @@ bool QuorvantaAppNotification::ShowIfDue(QWidget* parent, int osVersionCode) {
 }
 
 QuorvantaAppNotification::QuorvantaAppNotification(QWidget* parent)
-    : QDialog(parent), ui(new Ui::QuorvantaAppNotification) {
+    : QDialog(parent), ui(std::make_unique<Ui::QuorvantaAppNotification>()) {
   ui->setupUi(this);
 }
 
-QuorvantaAppNotification::~QuorvantaAppNotification() {
-  delete ui;
-}
+QuorvantaAppNotification::~QuorvantaAppNotification() = default;
 
 void QuorvantaAppNotification::on_btnGo_clicked() {
   QDesktopServices::openUrl(OnlineEndpoints::StorePage());

@@ -6,6 +6,8 @@
 // buttons write both keys: "Check it out" (opens the store page) and "Don't remind me" end the
 // reminders, "Remind me" asks again after five days. Closing the dialog writes nothing.
 
+#include <memory>
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -42,5 +44,5 @@ private Q_SLOTS:
 private:
   void Answer(bool navigated);
 
-  Ui::QuorvantaAppNotification* ui;
+  std::unique_ptr<Ui::QuorvantaAppNotification> ui;
 };

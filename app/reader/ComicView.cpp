@@ -35,12 +35,6 @@ using Quorvanta::ImageView;
 
 namespace {
 
-// The key of a comic's page rotations: its file name without folders, so comics of one name
-// share them.
-QString ComicFileName(const std::string& path) {
-  return QString::fromStdString(std::filesystem::path(path).filename().string());
-}
-
 // Posted to the view itself: draw the moved-to page; decode the page ahead.
 const int DrawEventType = QEvent::registerEventType();
 const int AheadEventType = QEvent::registerEventType();
@@ -133,7 +127,7 @@ std::unique_ptr<QPixmap> ComicView::DecodePage(int page) {
     const QByteArray data =
         QByteArray::fromRawData(bytes.Data(), static_cast<qsizetype>(bytes.Size()));
     auto image = std::make_unique<QPixmap>(PageImagePool::Decode(data));
-    const int rotation = GetPageRotation(ComicFileName(comic->GetFilePath()), page);
+    const int rotation = GetPageRotation(PageRotationKey(comic->GetFilePath()), page);
     *image = PageImagePool::Rotate(*image, rotation);
     qDebug().noquote() << QString("Page %1 loaded with rotation %2.").arg(page).arg(rotation);
     const Configuration& configuration = Configuration::Instance();

@@ -1,7 +1,5 @@
 #include "app/reader/ComicViewWidget.h"
 
-#include <filesystem>
-
 #include "app/common/GuiUtilities.h"
 #include "app/common/UserSettings.h"
 #include "app/reader/BrowserContent.h"
@@ -192,9 +190,9 @@ void ComicViewWidget::RotateLeft() {
 void ComicViewWidget::Rotate(int quarterTurns) {
   if (View()->GetPageCount() == 0)
     return;
-  const QString fileName = FromStdString(std::filesystem::path(comicPath).filename().string());
+  const QString key = PageRotationKey(comicPath);
   const int page = View()->CurrentPage();
-  SetPageRotation(fileName, page, ((GetPageRotation(fileName, page) + quarterTurns) % 4 + 4) % 4);
+  SetPageRotation(key, page, ((GetPageRotation(key, page) + quarterTurns) % 4 + 4) % 4);
   View()->GoToPage(page);
 }
 

@@ -1,5 +1,7 @@
 #include "app/settings/PageRotation.h"
 
+#include <filesystem>
+
 #include <QHash>
 #include <QSettings>
 
@@ -18,6 +20,10 @@ QString SessionKey(const QString& group, int page) {
 }
 
 } // namespace
+
+QString PageRotationKey(const std::string& comicPath) {
+  return QString::fromStdString(std::filesystem::path(comicPath).filename().string());
+}
 
 int GetPageRotation(const QString& comicKey, int page) {
   const QString group = comicKey.toLower();

@@ -5,7 +5,13 @@
 // decimal) holding its quarter turns. A page without a key has rotation 0; 0 is never stored.
 // The toolkit writes changes on its own schedule and at the latest at process exit.
 
+#include <string>
+
 #include <QString>
+
+// The key of the comic at `comicPath` (UTF-8): its file name, the last component of the path, so
+// comics of one file name in different folders share their rotations.
+QString PageRotationKey(const std::string& comicPath);
 
 // The stored rotation of `page` of the comic named `comicKey` (its file name without folder),
 // taken modulo 4 into 0..3, so that any stored number can be turned further without overflow.

@@ -21,7 +21,7 @@ QString Href(const QUrl& url) {
 
 } // namespace
 
-AboutView::AboutView(QWidget* parent) : QDialog(parent), ui(new Ui::AboutView) {
+AboutView::AboutView(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::AboutView>()) {
   ui->setupUi(this);
   Fill(ui->labelCopyright, "{VERSION}", GetVersionString());
   Fill(ui->labelCopyright, "{CONTACT}", OnlineEndpoints::ContactMailbox().toHtmlEscaped());
@@ -29,9 +29,7 @@ AboutView::AboutView(QWidget* parent) : QDialog(parent), ui(new Ui::AboutView) {
   Fill(ui->label_3, "{DONATION_PAGE}", Href(OnlineEndpoints::DonationPage()));
 }
 
-AboutView::~AboutView() {
-  delete ui;
-}
+AboutView::~AboutView() = default;
 
 void AboutView::on_toolButtonClose_clicked() {
   close();

@@ -4,6 +4,8 @@
 // version, the translator's credit of the loaded translation, a close button and the donations
 // box. Its labels open their links in the default browser or mail program.
 
+#include <memory>
+
 #include <QDialog>
 
 namespace Ui {
@@ -21,5 +23,5 @@ private Q_SLOTS:
   void on_toolButtonClose_clicked();
 
 private:
-  Ui::AboutView* ui;
+  std::unique_ptr<Ui::AboutView> ui;
 };

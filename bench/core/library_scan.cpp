@@ -27,6 +27,7 @@
 #include <boost/regex.hpp>
 
 #include "core/SeriesName.h"
+#include "core/SeriesNamePattern.h"
 #include "tests/support/core/BenchmarkPairs.h"
 #include "tests/support/core/GeneratedLibrary.h"
 #include "tests/support/core/LibraryScanBenchmarks.h"
@@ -111,9 +112,7 @@ void ConstructNames(benchmark::State& state) {
 
 // One plain match of the compiled pattern against each whole file name.
 void MatchFloor(benchmark::State& state) {
-  boost::regex pattern;
-  pattern.imbue(std::locale::classic());
-  pattern.assign(Quorvanta::SeriesName::Pattern);
+  const boost::regex& pattern = Quorvanta::SeriesNamePattern::Engine();
   std::vector<std::string> fileNames;
   for (const std::string& path : Files().Files())
     fileNames.push_back(Quorvanta::SeriesName(path.c_str()).GetFileName());

@@ -32,17 +32,6 @@ namespace {
 
 using Model = BookmarkTableModel;
 
-// A modal box with plain text and its OK button.
-void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-  RunMessageBox(parent, icon, title, text, QMessageBox::Ok, Qt::PlainText);
-}
-
-// A modal Yes/No box with plain text; true when the user pressed Yes.
-bool Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-  return RunMessageBox(parent, icon, title, text, QMessageBox::Yes | QMessageBox::No,
-                       Qt::PlainText) == QMessageBox::Yes;
-}
-
 } // namespace
 
 BookmarkViewContent::BookmarkViewContent(QWidget* parent)

@@ -69,7 +69,7 @@ void SetNumber(QLineEdit* field, int number) {
 } // namespace
 
 ComicInfoViewer::ComicInfoViewer(const QString& comicPath, QWidget* parent)
-    : QDialog(parent), ui(new Ui::ComicInfoViewer), comicPath(comicPath) {
+    : QDialog(parent), ui(std::make_unique<Ui::ComicInfoViewer>()), comicPath(comicPath) {
   ui->setupUi(this);
   connect(ui->labelLink, &QLabel::linkActivated, this, &ComicInfoViewer::OpenLink);
   setWindowTitle(tr("Comic Information - %1").arg(ComicDisplayName(comicPath)));
@@ -80,7 +80,6 @@ ComicInfoViewer::~ComicInfoViewer() {
   const auto entry = ComicInfoViewerWindows.constFind(comicPath);
   if (entry != ComicInfoViewerWindows.cend() && entry.value() == this)
     ComicInfoViewerWindows.erase(entry);
-  delete ui;
 }
 
 void ComicInfoViewer::Load() {

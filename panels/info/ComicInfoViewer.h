@@ -11,6 +11,7 @@
 // and it loads no resource. Outside texts are shown up to 100,000 characters. The Web value
 // becomes a link only for http and https addresses. GUI thread only.
 
+#include <memory>
 #include <string>
 
 #include <QDialog>
@@ -53,7 +54,7 @@ private:
   void ShowLink(const QString& web);
   static void OpenLink(const QString& link);
 
-  Ui::ComicInfoViewer* ui;
+  std::unique_ptr<Ui::ComicInfoViewer> ui;
   const QString comicPath;
 };
 

@@ -22,13 +22,6 @@ QString Translate(const char* text) {
   return QCoreApplication::translate("QObject", text);
 }
 
-// Shows a modal, parentless box; whether the user pressed `accept`.
-bool Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton accept,
-         Qt::TextFormat format = Qt::PlainText) {
-  return RunMessageBox(nullptr, icon, title, text, buttons, format) == accept;
-}
-
 void StoreEditorPath(const QString& path) {
   Configuration::Instance().SetComicTaggerPath(path.toUtf8().constData());
   SavePersonalSettings();
@@ -56,16 +49,15 @@ QString EditorPath() {
                   "the install location.")
             .arg(ComicTaggerUrl()) +
         QStringLiteral("<br><br>");
-    if (!Ask(QMessageBox::Information, Translate("ComicTagger"), explanation,
+    if (!Ask(nullptr, QMessageBox::Information, Translate("ComicTagger"), explanation,
              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, Qt::RichText) ||
         !ChooseEditor())
       return QString();
   } else if (!QFileInfo(stored).isFile()) {
-    if (!Ask(QMessageBox::Warning, Translate("Not found"),
+    if (!Ask(nullptr, QMessageBox::Warning, Translate("Not found"),
              Translate("ComicTagger was not found in the previously selected location, select "
                        "another?") +
-                 QStringLiteral("\n\n"),
-             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ||
+                 QStringLiteral("\n\n")) ||
         !ChooseEditor())
       return QString();
   }
@@ -77,11 +69,10 @@ void OfferToCloseComic(const QString& comicPath) {
   ComicHost* host = ComicHost::Current();
   if (host == nullptr || !host->IsComicOpen(comicPath))
     return;
-  if (Ask(QMessageBox::Question, Translate("Comic open"),
+  if (Ask(nullptr, QMessageBox::Question, Translate("Comic open"),
           Translate("The selected comic is currently open. It may not be able to be edited while "
                     "open, would you like to close it?") +
-              QStringLiteral("\n\n"),
-          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes))
+              QStringLiteral("\n\n")))
     host->CloseComic(comicPath);
 }
 
@@ -99,10 +90,9 @@ void LaunchComicTagger(const QString& comicPath) {
   OfferToCloseComic(comicPath);
   if (QProcess::startDetached(editor, QStringList{AbsolutePath(comicPath)}))
     return;
-  if (Ask(QMessageBox::Critical, Translate("ComicTagger"),
+  if (Ask(nullptr, QMessageBox::Critical, Translate("ComicTagger"),
           Translate("ComicTagger could not be launched. Do you want to remove your selected path "
-                    "for ComicTagger?"),
-          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes))
+                    "for ComicTagger?")))
     StoreEditorPath(QString());
 }
 

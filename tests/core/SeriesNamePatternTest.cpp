@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <locale>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -19,22 +18,11 @@
 
 #include <boost/regex.hpp>
 
-#include "core/SeriesName.h"
 #include "core/SeriesNamePattern.h"
 
 using Quorvanta::SeriesNamePattern;
 
 namespace {
-
-const boost::regex& Engine() {
-  static const boost::regex pattern = [] {
-    boost::regex compiled;
-    compiled.imbue(std::locale::classic());
-    compiled.assign(Quorvanta::SeriesName::Pattern, boost::regex::perl);
-    return compiled;
-  }();
-  return pattern;
-}
 
 std::string Printable(const std::string& name) {
   std::string text;
@@ -71,7 +59,7 @@ testing::AssertionResult SameAsEngine(const std::string& name) {
   boost::smatch match;
   bool matched = false;
   try {
-    matched = boost::regex_match(name, match, Engine());
+    matched = boost::regex_match(name, match, SeriesNamePattern::Engine());
   } catch (const std::runtime_error& error) {
     return testing::AssertionFailure()
            << Printable(name) << ": the engine gave up, " << error.what();

@@ -10,6 +10,7 @@
 #include <boost/regex.hpp>
 
 #include "core/SeriesName.h"
+#include "core/SeriesNamePattern.h"
 #include "core/TextUtilities.h"
 
 using Quorvanta::SeriesName;
@@ -96,12 +97,10 @@ SeriesName Name(const std::string& fileName) {
 }
 
 // The parser starts matching late where the part before cannot change the result; the results
-// must equal those of one plain match of the whole file name. Oracle: the pattern compiled here,
-// the display name written with a stream.
+// must equal those of one plain match of the whole file name. Oracle: that match with the
+// compiled pattern, the display name written with a stream.
 TEST(SeriesNameTest, ResultsEqualAPlainMatchOfTheWholeName) {
-  boost::regex pattern;
-  pattern.imbue(std::locale::classic());
-  pattern.assign(SeriesName::Pattern);
+  const boost::regex& pattern = Quorvanta::SeriesNamePattern::Engine();
   const char* const tokens[] = {
       "Batman", "X-Men", "Vol", "vol",      "V",     "v",  "VO", "volume", "Pt",        "Part",
       "p",      "P",     "#",   "Iss",      "issue", "i",  "I",  "2",      "012",       "1.5",
