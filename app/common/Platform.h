@@ -16,4 +16,3 @@ QString ProgramFilesDirectory();
 // Rebuilding the library trees frees some hundred thousand items; kept in fast bins, they are all
 // merged at the next large allocation, which made a third of a rebuild. Call first in main.
 void TuneMemoryAllocator();
-

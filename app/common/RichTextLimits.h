@@ -5,8 +5,8 @@
 // on nested tables, on long lists and on long unbroken words, and it runs on the GUI thread, so
 // text beyond these limits is never handed to a document as markup: the news takes it as a
 // failed reply, the summary shows it as plain text. Within them the costliest fragment lays out
-// in about twice the time of a plain paragraph of the same size (bench/app/rich_text_layout.cpp): each
-// level of nested tables multiplies the cost. One pass over the text, no allocation beyond a
+// in about twice the time of a plain paragraph of the same size (bench/app/rich_text_layout.cpp):
+// each level of nested tables multiplies the cost. One pass over the text, no allocation beyond a
 // stack of at most MaxNesting tag names.
 //
 // Tags are read as the toolkit's parser reads them: white space may follow "<" and "/", a tag ends

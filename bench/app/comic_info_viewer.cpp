@@ -38,8 +38,8 @@ std::vector<std::pair<const char*, std::string>> Documents() {
     if (byte != '<' && byte != '&')
       noText += static_cast<char>(byte);
   const std::string markup = QString("&lt;b&gt;x&lt;/b&gt; ").repeated(200000).toStdString();
-  const std::string nested =
-      QString("<a>").repeated(200000).toStdString() + QString("</a>").repeated(200000).toStdString();
+  const std::string nested = QString("<a>").repeated(200000).toStdString() +
+                             QString("</a>").repeated(200000).toStdString();
   return {
       {"ordinary document (floor)", Document(Tagged("Series", "Saga") + Tagged("Number", "1"))},
       {"fields of 100,000 characters", Document(fields)},

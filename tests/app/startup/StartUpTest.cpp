@@ -103,8 +103,8 @@ TEST(AnswerTimeoutTest, FiveSecondsUnlessAPositiveNumberIsGiven) {
   const struct {
     const char* value; // null: unset
     int expected;
-  } cases[] = {{nullptr, 5000}, {"300", 300}, {"", 5000}, {"0", 5000}, {"-20", 5000},
-               {"12abc", 5000}, {"99999999999", 5000}};
+  } cases[] = {{nullptr, 5000}, {"300", 300},    {"", 5000},           {"0", 5000},
+               {"-20", 5000},   {"12abc", 5000}, {"99999999999", 5000}};
   for (const auto& c : cases) {
     if (c.value)
       qputenv("QUORVANTA_ANSWER_TIMEOUT_MS", c.value);

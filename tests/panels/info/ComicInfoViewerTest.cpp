@@ -223,8 +223,8 @@ TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsTheFieldsShownB
     QString status;
     QString title, series; // the fields as the failed load leaves them
   } cases[] = {
-      {Element("Title", "Dawn") + Element("Series", "Caf\xe9 noir"), "Failed to load - Invalid UTF-8",
-       "Dawn", ""},
+      {Element("Title", "Dawn") + Element("Series", "Caf\xe9 noir"),
+       "Failed to load - Invalid UTF-8", "Dawn", ""},
       {Element("Title", "Dawn") + Element("Series", "Cut \xe2\x82"),
        "Failed to load - Not enough space", "Dawn", ""},
       {Element("Title", "Dawn") + Element("Series", "Dusk") + Element("Summary", "\xff"),
@@ -246,9 +246,9 @@ TEST_F(ComicInfoViewerTest, TextThatIsNotUtf8FailsTheLoadAndKeepsTheFieldsShownB
 
 TEST_F(ComicInfoViewerTest, ComicInformationOverSixteenMebibytesIsAFailedRead) {
   for (const std::int64_t size : {Quorvanta::MaxComicInfoSize, Quorvanta::MaxComicInfoSize + 1}) {
-    const std::string document =
-        QuorvantaTest::PaddedDocument(static_cast<std::size_t>(size),
-                                      "<ComicInfo><Title>Dawn</Title><Notes>", "</Notes></ComicInfo>");
+    const std::string document = QuorvantaTest::PaddedDocument(
+        static_cast<std::size_t>(size), "<ComicInfo><Title>Dawn</Title><Notes>",
+        "</Notes></ComicInfo>");
     const QString path = Path(QStringLiteral("big.cbz"));
     QuorvantaTest::BuildZip(
         path.toStdString(),
