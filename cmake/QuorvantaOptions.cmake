@@ -1,7 +1,7 @@
 # Build options shared by every target of the project. Targets link
 # quorvanta_options PRIVATE; nothing here is set globally.
 # The sanitized and the fuzz builds link with lld where the compiler can: it links a test
-# executable in a third of the time of the default linker, which links where lld is missing.
+# executable in a quarter of the time of the default linker, which links where lld is missing.
 if(QUORVANTA_SANITIZE OR QUORVANTA_BUILD_FUZZ)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=lld QUORVANTA_HAVE_LLD)
