@@ -7,6 +7,6 @@ QUORVANTA_PACKAGES=(
   libboost-dev libboost-regex-dev
   libpugixml-dev libminizip-dev zlib1g-dev libarchive-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev lld
   xvfb xauth
 )
