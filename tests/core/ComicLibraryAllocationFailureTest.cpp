@@ -106,8 +106,9 @@ TEST(ComicLibraryAllocationFailureTest, EveryFailedAllocationLeavesAnEmptyLibrar
         EXPECT_TRUE(library.GetItemsByDate().empty());
         EXPECT_TRUE(library.GetRoot().GetSubfolders().empty());
         EXPECT_TRUE(library.GetRoot().GetItems().empty());
-        if (afterWholeScan) // before one the root may not have its path yet
+        if (afterWholeScan) { // before one the root may not have its path yet
           EXPECT_EQ(library.GetRoot().GetPath(), dir.Path());
+        }
       }
     }
   }

@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-// QTest's mouse events go through the window system's path, which also asks for the context
-// menu on a right press, as a real mouse does.
-#define QTEST_QPA_MOUSE_HANDLING
-
 #include <QApplication>
 #include <QBrush>
 #include <QDateTime>
@@ -16,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
+#include <QWindow>
 
 #include "panels/bookmarks/BoundedTextDelegate.h"
 #include "tests/panels/bookmarks/BookmarkPanelFixture.h"
@@ -500,22 +497,26 @@ TEST_F(BookmarkViewContentTest, OpenAndUpdateFollowTheSelectionAfterEveryReload)
 TEST_F(BookmarkViewContentTest, RightClickAddsItsRowToTheSelection) {
   WriteStore({Mark(1, "/c/A 001.cbz", 1), Mark(2, "/c/B 001.cbz", 1), Mark(3, "/c/C 001.cbz", 1)});
   NewPanel();
+  // Clicks reach the panel's window through the window system, as a user's do, so that a right
+  // click also raises the context-menu event.
   QWidget* viewport = Table()->viewport();
+  QWindow* window = viewport->window()->windowHandle();
+  const auto inWindow = [&](QPoint point) { return viewport->mapTo(viewport->window(), point); };
   const auto at = [&](int nn, int column) {
-    return Table()->visualRect(Index(RowOf(nn), column)).center();
+    return inWindow(Table()->visualRect(Index(RowOf(nn), column)).center());
   };
   struct Case {
     const char* name;
     std::function<void(QPoint)> click;
     int menus;
   } cases[] = {
-      {"right click",
-       [&](QPoint point) { QTest::mouseClick(viewport, Qt::RightButton, {}, point); }, 1},
+      {"right click", [&](QPoint point) { QTest::mouseClick(window, Qt::RightButton, {}, point); },
+       1},
       {"double right click",
-       [&](QPoint point) { QTest::mouseDClick(viewport, Qt::RightButton, {}, point); }, 2},
+       [&](QPoint point) { QTest::mouseDClick(window, Qt::RightButton, {}, point); }, 2},
   };
   for (const Case& c : cases) {
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1, ComicColumn));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(1, ComicColumn));
     ASSERT_EQ(SelectedComicRows(*Table()), std::vector<int>{RowOf(1)}) << c.name;
     ModalDialogWatcher watcher({QMessageBox::No});
     watcher.SetMenuChoice(QStringLiteral("Remove selected bookmark(s)"));
@@ -531,7 +532,8 @@ TEST_F(BookmarkViewContentTest, RightClickAddsItsRowToTheSelection) {
   // Below the last row: no menu.
   ModalDialogWatcher watcher;
   const QRect last = Table()->visualRect(Index(RowCount() - 1, ComicColumn));
-  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+  QTest::mouseClick(window, Qt::RightButton, {},
+                    inWindow(QPoint(last.center().x(), last.bottom() + 10)));
   EXPECT_TRUE(watcher.Menus().empty());
 }
 
