@@ -3,14 +3,7 @@
 # with the comic files given on the command line.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=${QUORVANTA_BUILD:-$root/build/release}
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVANTA_BUILD_TESTS=OFF -DQUORVANTA_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
-if [ ! -x "$build/app/quorvanta" ]; then
-  echo "The build did not make the reader program $build/app/quorvanta." >&2
-  exit 1
-fi
-exec "$build/app/quorvanta" "$@"
+"$root/scripts/build-program.sh"
+exec "${QUORVANTA_BUILD:-$root/build/release}/app/quorvanta" "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs all tests (ctest), then the short
-# fuzz runs when the fuzz targets could be built.
+# UndefinedBehaviorSanitizer and the program as run.sh builds it, and runs all
+# tests (ctest), then the short fuzz runs when the fuzz targets could be built.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUORVANTA_TEST_BUILD:-$root/build/test}
@@ -10,6 +10,7 @@ jobs=${QUORVANTA_JOBS:-$(nproc)}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTA_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
+QUORVANTA_JOBS=$jobs "$root/scripts/build-program.sh"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leaks inside system libraries (fonts, graphics drivers) are not ours.
