@@ -64,20 +64,28 @@ QByteArray InstanceServer::Frame(const QByteArray& payload) {
   return frame + payload;
 }
 
-bool InstanceServer::Listen(const QString& socketPath) {
-  const QByteArray name = QFile::encodeName(socketPath);
+std::optional<sockaddr_un> InstanceServer::SocketAddress(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (size_t(name.size()) >= sizeof address.sun_path) {
+  if (size_t(name.size()) >= sizeof address.sun_path)
+    return std::nullopt;
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  return address;
+}
+
+bool InstanceServer::Listen(const QString& socketPath) {
+  const std::optional<sockaddr_un> address = SocketAddress(socketPath);
+  if (!address) {
     error = QStringLiteral("the socket path %1 is too long").arg(socketPath);
     return false;
   }
-  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  const QByteArray name = QFile::encodeName(socketPath);
   unlink(name.constData()); // left by a primary that crashed
   const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   // Nobody can connect between bind and listen, so the mode is set before anyone can.
   if (descriptor < 0 ||
-      bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
       chmod(name.constData(), 0600) != 0 || listen(descriptor, Backlog) != 0) {
     error = QStringLiteral("cannot listen on %1: %2")
                 .arg(socketPath, QString::fromLocal8Bit(strerror(errno)));

@@ -23,6 +23,9 @@
 // - The socket file is made with mode 0600 and removed when the server is destroyed.
 // GUI thread only.
 
+#include <sys/un.h>
+
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -66,6 +69,9 @@ public:
   static QByteArray Frame(const QByteArray& payload);
   // Whether the process at the other end of a connected local socket runs as this user.
   static bool PeerIsSameUser(qintptr descriptor);
+  // The address of the socket file at `path`; nothing when the path and its terminating NUL do
+  // not fit. The one bound of both ends: a client reaches every path a server listens on.
+  static std::optional<sockaddr_un> SocketAddress(const QString& path);
 
 Q_SIGNALS:
   void MessageReceived(const QString& message);
