@@ -41,7 +41,11 @@ std::optional<QString> TakeFrame(const QByteArray& buffer, bool* refused) {
 
 } // namespace
 
-InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {}
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent), idleSweep(new QTimer(this)) {
+  clock.start();
+  idleSweep->setSingleShot(true);
+  connect(idleSweep, &QTimer::timeout, this, &InstanceServer::DropIdle);
+}
 
 InstanceServer::~InstanceServer() {
   if (listener < 0)
@@ -140,7 +144,9 @@ void InstanceServer::Adopt(int connection) {
   // What has arrived on the connection that would make room may finish it or show its progress.
   if (const ConnectionBudget::Id next = budget.NextToDrop())
     ReadArrived(static_cast<QLocalSocket*>(next));
-  DropAll(budget.Open(socket));
+  DropAll(budget.Open(socket, clock.elapsed()));
+  if (!idleSweep->isActive()) // nothing older is open
+    idleSweep->start(IdleConnectionMs);
   auto* buffer = new QByteArray;
   connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
   connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
@@ -148,7 +154,6 @@ void InstanceServer::Adopt(int connection) {
     socket->deleteLater();
   });
   connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { Read(socket, buffer); });
-  QTimer::singleShot(IdleConnectionMs, socket, [this, socket] { Drop(socket); });
   // A start writes its whole frame at once: it is served here, before later connections count.
   ReadArrived(socket);
 }
@@ -167,6 +172,13 @@ void InstanceServer::Drop(QLocalSocket* socket) {
 void InstanceServer::DropAll(const std::vector<ConnectionBudget::Id>& sockets) {
   for (ConnectionBudget::Id socket : sockets)
     Drop(static_cast<QLocalSocket*>(socket));
+}
+
+void InstanceServer::DropIdle() {
+  const qint64 now = clock.elapsed();
+  DropAll(budget.CloseOpenedBy(now - IdleConnectionMs));
+  if (const std::optional<std::int64_t> first = budget.FirstOpened())
+    idleSweep->start(int(*first + IdleConnectionMs - now));
 }
 
 void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {

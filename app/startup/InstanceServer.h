@@ -16,6 +16,9 @@
 //   has arrived is read when a connection is accepted, so a start that writes its frame at once
 //   is served whatever a flood does. A connection reads at most ReadChunkBytes at a time, and at
 //   most Backlog connections are accepted before the event loop runs again.
+// - One timer of the server drops the connections open for IdleConnectionMs, oldest first; a
+//   connection keeps no timer, and its socket and buffer go in the pass of the event loop after
+//   it ends, so a churn of connections leaves nothing behind.
 // - MessageReceived is emitted from the event loop, never inside a socket's own signal, so a
 //   receiver may run a modal dialog.
 // - A failed accept (no descriptors left) leaves the server listening: it tries again a little
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +40,7 @@
 
 class QLocalSocket;
 class QSocketNotifier;
+class QTimer;
 
 class InstanceServer : public QObject {
   Q_OBJECT
@@ -86,6 +91,8 @@ private:
   // Stops counting a connection, aborts it and deletes it later.
   void Drop(QLocalSocket* socket);
   void DropAll(const std::vector<ConnectionBudget::Id>& sockets);
+  // Drops the connections open for IdleConnectionMs and waits for the next one to be.
+  void DropIdle();
 
   QString path;
   int listener = -1;
@@ -93,4 +100,6 @@ private:
   QSocketNotifier* notifier = nullptr;
   QString error;
   ConnectionBudget budget{MaxOpenConnections, MaxHeldBytes};
+  QElapsedTimer clock; // the connections' opening times, in milliseconds
+  QTimer* idleSweep;
 };
