@@ -28,8 +28,8 @@ void Warn(const QString& problem) {
                problem.toLocal8Bit().constData());
 }
 
-// A socket connected to `address`, or -1 when nobody listens there. A full backlog is waited on
-// for room at most `timeoutMs` (at least 1).
+// A socket connected to `address`, or -1 when nobody listens there or its backlog stays full for
+// `timeoutMs` (at least 1: 0 would wait for good).
 int ConnectedSocket(const sockaddr_un& address, int timeoutMs) {
   const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const timeval timeout{timeoutMs / 1000, timeoutMs % 1000 * 1000};
