@@ -31,14 +31,14 @@ ConnectionBudget::Id ConnectionBudget::NextToDrop() const {
       ->connection;
 }
 
-std::vector<ConnectionBudget::Id> ConnectionBudget::Open(Id connection) {
+std::vector<ConnectionBudget::Id> ConnectionBudget::Open(Id connection, std::int64_t openedAt) {
   Close(connection);
   std::vector<Id> dropped;
   while (const Id next = NextToDrop()) {
     dropped.push_back(next);
     Close(next);
   }
-  entries[connection] = order.insert(order.end(), Entry{connection, 0});
+  entries[connection] = order.insert(order.end(), Entry{connection, openedAt});
   return dropped;
 }
 
@@ -64,4 +64,19 @@ void ConnectionBudget::Close(Id connection) {
   bytes -= found->second->bytes;
   order.erase(found->second);
   entries.erase(found);
+}
+
+std::vector<ConnectionBudget::Id> ConnectionBudget::CloseOpenedBy(std::int64_t time) {
+  std::vector<Id> closed;
+  while (!order.empty() && order.front().openedAt <= time) {
+    closed.push_back(order.front().connection);
+    Close(order.front().connection);
+  }
+  return closed;
+}
+
+std::optional<std::int64_t> ConnectionBudget::FirstOpened() const {
+  if (order.empty())
+    return std::nullopt;
+  return order.front().openedAt;
 }

@@ -8,11 +8,13 @@
 //   dropped pushes out its own newest connections, not one that has made more progress.
 // - Too many bytes: the oldest others go first, so the newest one (a start that just connected) is
 //   served.
-// Bookkeeping only: it closes nothing itself. Open and NextToDrop cost O(n) over the open
-// connections, the other calls O(1), plus the connections they hand back.
+// It also keeps when each was opened, in opening order, so that one timer can drop those that
+// stay too long. Bookkeeping only: it closes nothing itself. Open and NextToDrop cost O(n) over
+// the open connections, the other calls O(1), plus the connections they hand back.
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +24,10 @@ public:
 
   ConnectionBudget(int maxConnections, std::int64_t maxBytes);
 
-  // Counts a new connection, holding and having received nothing yet. Returns the connection to
-  // drop (NextToDrop), if any; it is no longer counted.
-  std::vector<Id> Open(Id connection);
+  // Counts a new connection opened at `openedAt`, holding and having received nothing yet. The
+  // times of all calls are read on one clock that never goes back. Returns the connection to drop
+  // (NextToDrop), if any; it is no longer counted.
+  std::vector<Id> Open(Id connection, std::int64_t openedAt);
   // The connection Open would drop now; null while there is room.
   Id NextToDrop() const;
   // Sets what an open connection holds. Returns the other connections to drop, oldest first, so
@@ -34,6 +37,10 @@ public:
   void Received(Id connection, std::int64_t bytes);
   // Stops counting a connection (finished or dropped); nothing when it is not counted.
   void Close(Id connection);
+  // Stops counting the connections opened at or before `time` and returns them, oldest first.
+  std::vector<Id> CloseOpenedBy(std::int64_t time);
+  // When the oldest counted connection was opened; nothing while none is.
+  std::optional<std::int64_t> FirstOpened() const;
 
   int Connections() const { return static_cast<int>(order.size()); }
   std::int64_t Bytes() const { return bytes; }
@@ -41,7 +48,8 @@ public:
 private:
   struct Entry {
     Id connection;
-    std::int64_t bytes;
+    std::int64_t openedAt;
+    std::int64_t bytes = 0;
     std::int64_t received = 0;
   };
 

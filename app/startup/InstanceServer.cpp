@@ -41,7 +41,11 @@ std::optional<QString> TakeFrame(const QByteArray& buffer, bool* refused) {
 
 } // namespace
 
-InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {}
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent), idleSweep(new QTimer(this)) {
+  clock.start();
+  idleSweep->setSingleShot(true);
+  connect(idleSweep, &QTimer::timeout, this, &InstanceServer::DropIdle);
+}
 
 InstanceServer::~InstanceServer() {
   if (listener < 0)
@@ -64,20 +68,28 @@ QByteArray InstanceServer::Frame(const QByteArray& payload) {
   return frame + payload;
 }
 
-bool InstanceServer::Listen(const QString& socketPath) {
-  const QByteArray name = QFile::encodeName(socketPath);
+std::optional<sockaddr_un> InstanceServer::SocketAddress(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (size_t(name.size()) >= sizeof address.sun_path) {
+  if (size_t(name.size()) >= sizeof address.sun_path)
+    return std::nullopt;
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  return address;
+}
+
+bool InstanceServer::Listen(const QString& socketPath) {
+  const std::optional<sockaddr_un> address = SocketAddress(socketPath);
+  if (!address) {
     error = QStringLiteral("the socket path %1 is too long").arg(socketPath);
     return false;
   }
-  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  const QByteArray name = QFile::encodeName(socketPath);
   unlink(name.constData()); // left by a primary that crashed
   const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   // Nobody can connect between bind and listen, so the mode is set before anyone can.
   if (descriptor < 0 ||
-      bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
       chmod(name.constData(), 0600) != 0 || listen(descriptor, Backlog) != 0) {
     error = QStringLiteral("cannot listen on %1: %2")
                 .arg(socketPath, QString::fromLocal8Bit(strerror(errno)));
@@ -132,7 +144,9 @@ void InstanceServer::Adopt(int connection) {
   // What has arrived on the connection that would make room may finish it or show its progress.
   if (const ConnectionBudget::Id next = budget.NextToDrop())
     ReadArrived(static_cast<QLocalSocket*>(next));
-  DropAll(budget.Open(socket));
+  DropAll(budget.Open(socket, clock.elapsed()));
+  if (!idleSweep->isActive()) // nothing older is open
+    idleSweep->start(IdleConnectionMs);
   auto* buffer = new QByteArray;
   connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
   connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
@@ -140,7 +154,6 @@ void InstanceServer::Adopt(int connection) {
     socket->deleteLater();
   });
   connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { Read(socket, buffer); });
-  QTimer::singleShot(IdleConnectionMs, socket, [this, socket] { Drop(socket); });
   // A start writes its whole frame at once: it is served here, before later connections count.
   ReadArrived(socket);
 }
@@ -159,6 +172,13 @@ void InstanceServer::Drop(QLocalSocket* socket) {
 void InstanceServer::DropAll(const std::vector<ConnectionBudget::Id>& sockets) {
   for (ConnectionBudget::Id socket : sockets)
     Drop(static_cast<QLocalSocket*>(socket));
+}
+
+void InstanceServer::DropIdle() {
+  const qint64 now = clock.elapsed();
+  DropAll(budget.CloseOpenedBy(now - IdleConnectionMs));
+  if (const std::optional<std::int64_t> first = budget.FirstOpened())
+    idleSweep->start(int(*first + IdleConnectionMs - now));
 }
 
 void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {

@@ -16,6 +16,9 @@
 //   has arrived is read when a connection is accepted, so a start that writes its frame at once
 //   is served whatever a flood does. A connection reads at most ReadChunkBytes at a time, and at
 //   most Backlog connections are accepted before the event loop runs again.
+// - One timer of the server drops the connections open for IdleConnectionMs, oldest first; a
+//   connection keeps no timer, and its socket and buffer go in the pass of the event loop after
+//   it ends, so a churn of connections leaves nothing behind.
 // - MessageReceived is emitted from the event loop, never inside a socket's own signal, so a
 //   receiver may run a modal dialog.
 // - A failed accept (no descriptors left) leaves the server listening: it tries again a little
@@ -23,9 +26,13 @@
 // - The socket file is made with mode 0600 and removed when the server is destroyed.
 // GUI thread only.
 
+#include <sys/un.h>
+
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -33,6 +40,7 @@
 
 class QLocalSocket;
 class QSocketNotifier;
+class QTimer;
 
 class InstanceServer : public QObject {
   Q_OBJECT
@@ -66,6 +74,9 @@ public:
   static QByteArray Frame(const QByteArray& payload);
   // Whether the process at the other end of a connected local socket runs as this user.
   static bool PeerIsSameUser(qintptr descriptor);
+  // The address of the socket file at `path`; nothing when the path and its terminating NUL do
+  // not fit. The one bound of both ends: a client reaches every path a server listens on.
+  static std::optional<sockaddr_un> SocketAddress(const QString& path);
 
 Q_SIGNALS:
   void MessageReceived(const QString& message);
@@ -80,6 +91,8 @@ private:
   // Stops counting a connection, aborts it and deletes it later.
   void Drop(QLocalSocket* socket);
   void DropAll(const std::vector<ConnectionBudget::Id>& sockets);
+  // Drops the connections open for IdleConnectionMs and waits for the next one to be.
+  void DropIdle();
 
   QString path;
   int listener = -1;
@@ -87,4 +100,6 @@ private:
   QSocketNotifier* notifier = nullptr;
   QString error;
   ConnectionBudget budget{MaxOpenConnections, MaxHeldBytes};
+  QElapsedTimer clock; // the connections' opening times, in milliseconds
+  QTimer* idleSweep;
 };

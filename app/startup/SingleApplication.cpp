@@ -1,9 +1,12 @@
 #include "app/startup/SingleApplication.h"
 
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -24,6 +27,20 @@ constexpr int TakeOverWaitMs = 1000;
 void Warn(const QString& problem) {
   std::fprintf(stderr, "Single instance: %s; this window runs on its own.\n",
                problem.toLocal8Bit().constData());
+}
+
+// A socket connected to `address`, or -1 when nobody listens there or its backlog stays full for
+// `timeoutMs` (at least 1: 0 would wait for good).
+int ConnectedSocket(const sockaddr_un& address, int timeoutMs) {
+  const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const timeval timeout{timeoutMs / 1000, timeoutMs % 1000 * 1000};
+  if (descriptor >= 0 &&
+      setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0 &&
+      connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    return descriptor;
+  if (descriptor >= 0)
+    close(descriptor);
+  return -1;
 }
 
 } // namespace
@@ -116,20 +133,26 @@ void SingleApplication::DeliverPendingMessages() {
 
 bool SingleApplication::sendMessage(const QString& message, int timeoutMs) {
   const QByteArray payload = message.toUtf8();
-  if (!running || quint64(payload.size()) > InstanceServer::MaxMessageBytes)
+  const std::optional<sockaddr_un> address = InstanceServer::SocketAddress(socketPath);
+  if (!running || !address || quint64(payload.size()) > InstanceServer::MaxMessageBytes)
     return false;
   QElapsedTimer clock;
   clock.start();
   const auto remaining = [&] { return int(std::max<qint64>(0, timeoutMs - clock.elapsed())); };
 
   QLocalSocket socket;
-  for (;;) { // the primary may hold its lock but not listen yet
-    socket.connectToServer(socketPath);
-    if (socket.waitForConnected(remaining()))
-      break;
-    if (remaining() == 0)
+  int descriptor = -1;
+  while (descriptor < 0) { // the primary may hold its lock but not listen yet
+    const int left = remaining();
+    if (left == 0)
       return false;
-    QThread::msleep(std::min(ConnectRetryMs, remaining()));
+    descriptor = ConnectedSocket(*address, left);
+    if (descriptor < 0)
+      QThread::msleep(std::min(ConnectRetryMs, remaining()));
+  }
+  if (!socket.setSocketDescriptor(descriptor)) {
+    close(descriptor);
+    return false;
   }
   if (!InstanceServer::PeerIsSameUser(socket.socketDescriptor()))
     return false;

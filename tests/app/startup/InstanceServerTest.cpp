@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
@@ -231,6 +234,68 @@ TEST_F(InstanceServerTest, TheConnectionThatWouldMakeRoomIsReadFirst) {
   flood.push_back(Connect());
   ASSERT_TRUE(Answered(*early));
   EXPECT_TRUE(WaitFor([&] { return received == QStringList{"/early.cbz**"}; }));
+}
+
+// Every timer the toolkit keeps for `object` and the objects below it.
+qsizetype TimersBelow(QObject& object) {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  qsizetype count = dispatcher->registeredTimers(&object).size();
+  for (QObject* child : object.findChildren<QObject*>())
+    count += dispatcher->registeredTimers(child).size();
+  return count;
+}
+
+// The timers kept for the server: its own, those of its connections, and the single-shot timers
+// the toolkit keeps under its event dispatcher.
+qsizetype TimersOf(InstanceServer& server) {
+  return TimersBelow(server) + TimersBelow(*QAbstractEventDispatcher::instance());
+}
+
+// One user's churn, thousands of idle connections opened as fast as they go in, the oldest closed
+// beyond the budget's count, with the server running between them: what the server keeps
+// (timers, connection objects) stays bounded by the connections open, a message sent after it is
+// received, and the connections left open are dropped after the idle time with nothing of them
+// left.
+TEST_F(InstanceServerTest, AChurnLeavesNothingBehindAndTheServerAnswersAfterIt) {
+  const sockaddr_un address = *InstanceServer::SocketAddress(path);
+  const QObjectList before = server.children();
+  const qsizetype timersBefore = TimersOf(server);
+  std::deque<int> open;
+  qsizetype mostTimers = 0;
+  qsizetype mostChildren = 0;
+  for (int opened = 0; opened < 4000;) {
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      open.push_back(client);
+      ++opened;
+    } else {
+      ASSERT_EQ(errno, EAGAIN); // the backlog is full until the server accepts
+      close(client);
+    }
+    if (open.size() > size_t(InstanceServer::MaxOpenConnections)) {
+      close(open.front());
+      open.pop_front();
+    }
+    QCoreApplication::processEvents();
+    mostTimers = std::max(mostTimers, TimersOf(server));
+    mostChildren = std::max(mostChildren, server.children().size());
+  }
+  EXPECT_LE(mostTimers, InstanceServer::MaxOpenConnections);
+  // The open ones, and those one pass of the event loop dropped, until the next deletes them.
+  EXPECT_LE(mostChildren,
+            before.size() + InstanceServer::MaxOpenConnections + InstanceServer::Backlog);
+  EXPECT_TRUE(Delivers(QStringLiteral("after the churn")));
+
+  ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; },
+                      2 * InstanceServer::IdleConnectionMs + 30000));
+  for (const int client : open) {
+    char byte = 0;
+    EXPECT_EQ(read(client, &byte, 1), 0) << "not closed by the server";
+    close(client);
+  }
+  EXPECT_TRUE(WaitFor([&] { return server.children() == before; }));
+  EXPECT_LE(TimersOf(server), timersBefore);
 }
 
 // A receiver that runs a modal dialog, while more messages arrive and their sockets go away.

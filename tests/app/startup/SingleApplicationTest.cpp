@@ -72,7 +72,7 @@ public:
     environment.insert(QStringLiteral("HOME"), Folder("home"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Folder("config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), Folder("data"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // A first instance that is still starting on a busy machine may answer later than the
@@ -86,7 +86,7 @@ public:
   // The folder of the instance's lock and socket.
   QString InstanceFolder() const {
     return runtime == WithRuntimeFolder
-               ? Folder("runtime")
+               ? runtimeFolder
                : Folder("tmp") + QStringLiteral("/quorvanta-") + QString::number(geteuid());
   }
 
@@ -112,6 +112,15 @@ public:
     return QString();
   }
 
+  // Makes the runtime folder a private folder inside it, named so that the instance's socket path
+  // is `bytes` long.
+  void LengthenSocketPath(int bytes) {
+    const qsizetype socketBytes = LockPath().size() - qsizetype(std::strlen(".lock"));
+    runtimeFolder += QLatin1Char('/') + QString(bytes - socketBytes - 1, QLatin1Char('r'));
+    QDir().mkpath(runtimeFolder);
+    chmod(QFile::encodeName(runtimeFolder).constData(), 0700);
+  }
+
   // Whether the instance lock names `pid` as its holder.
   bool LockHeldBy(qint64 pid) const {
     for (const QFileInfo& entry :
@@ -127,6 +136,7 @@ public:
   // socket in it must stay within the 108 bytes a socket address holds.
   QTemporaryDir root{QStringLiteral("/tmp/quorvanta-single-XXXXXX")};
   Runtime runtime;
+  QString runtimeFolder = Folder("runtime");
 };
 
 // A first instance of the program, with its collected error output.
@@ -499,20 +509,49 @@ TEST_F(SingleApplicationTest, FilesPlantedByAnotherUserDoNotLockTheProgramOut) {
   }
 }
 
+// Starts a first instance, then a second with a comic: both run on their own and say `why`, and
+// the second shows its page.
+void ExpectEveryStartRunsOnItsOwn(const Machine& machine, const QString& why) {
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitForOutput(why)) << first.Collect().toStdString();
+  FirstInstance second(machine, {}, {QStringLiteral("page.png")});
+  ASSERT_TRUE(second.WaitForOutput(why)) << second.Collect().toStdString();
+  ASSERT_TRUE(second.WaitForOutput(PageShown)) << second.Collect().toStdString();
+  EXPECT_EQ(first.process.state(), QProcess::Running);
+  EXPECT_EQ(second.process.state(), QProcess::Running);
+}
+
 TEST_F(SingleApplicationTest, WithoutASocketEveryStartGetsAWindowOfItsOwn) {
   Machine machine;
   QString socketPath = machine.LockPath();
   socketPath.chop(5); // ".lock"
   ASSERT_TRUE(QDir().mkpath(socketPath + QStringLiteral("/in-the-way")));
-  FirstInstance first(machine);
-  ASSERT_TRUE(first.WaitForOutput(QStringLiteral("runs on its own")))
-      << first.Collect().toStdString();
-  FirstInstance second(machine, {}, {QStringLiteral("page.png")});
-  ASSERT_TRUE(second.WaitForOutput(QStringLiteral("runs on its own")))
-      << second.Collect().toStdString();
-  ASSERT_TRUE(second.WaitForOutput(PageShown)) << second.Collect().toStdString();
-  EXPECT_EQ(first.process.state(), QProcess::Running);
-  EXPECT_EQ(second.process.state(), QProcess::Running);
+  ExpectEveryStartRunsOnItsOwn(machine, QStringLiteral("runs on its own"));
+}
+
+// A socket path of the most a socket address holds (107 bytes and its NUL) hands over as a
+// shorter one does; one byte more cannot be listened on, and every start says so.
+TEST_F(SingleApplicationTest, SocketPathsUpToTheAddressBoundHandOver) {
+  const struct {
+    int bytes;
+    bool handsOver;
+  } cases[] = {{106, true}, {107, true}, {108, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Machine machine;
+    machine.LengthenSocketPath(c.bytes);
+    if (!c.handsOver) {
+      ExpectEveryStartRunsOnItsOwn(machine,
+                                   QStringLiteral("is too long; this window runs on its own"));
+      continue;
+    }
+    FirstInstance first(machine);
+    ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+    EXPECT_EQ(QFile::encodeName(machine.SocketPath()).size(), c.bytes);
+    const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
+    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+  }
 }
 
 // Holds the instance lock the way a running instance does, without ever answering; when asked,
