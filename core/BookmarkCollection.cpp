@@ -102,10 +102,11 @@ struct Entry {
 };
 
 // pugixml's loading of the file's content, read as a regular file without blocking
-// (ReadWholeFile); anything else (missing, a folder, a FIFO) counts as a file that was not found.
+// (ReadWholeFile) of at most MaxEntrySize bytes; anything else (missing, a folder, a FIFO, a
+// larger file) counts as a file that was not found.
 pugi::xml_parse_result LoadFile(pugi::xml_document& document, const char* path) {
   std::string content;
-  if (!ReadWholeFile(path, content)) {
+  if (!ReadWholeFile(path, content, MaxEntrySize)) {
     pugi::xml_parse_result notFound;
     notFound.status = pugi::status_file_not_found;
     notFound.offset = 0;
@@ -166,7 +167,9 @@ void BookmarkCollection::Load(const char* path) {
 }
 
 void BookmarkCollection::Save(const char* path) const {
-  if (!AtomicFileWriter::WriteFile(path, Document(GetAll())))
+  const std::string document = Document(GetAll());
+  if (static_cast<std::int64_t>(document.size()) > MaxEntrySize ||
+      !AtomicFileWriter::WriteFile(path, document))
     throw XmlFileWriteException("Failed to write bookmark file.");
 }
 

@@ -48,8 +48,8 @@ public:
   // a valid identifier, a path, a positive page or a non-zero time are skipped.
   void Load(const char* path);
   // Writes every bookmark through a temporary file renamed over `path`. Throws
-  // XmlFileWriteException "Failed to write bookmark file." when the file cannot be written; the
-  // old file then stays as it was.
+  // XmlFileWriteException "Failed to write bookmark file." when the file cannot be written or
+  // would be larger than Load reads (MaxEntrySize); the old file then stays as it was.
   void Save(const char* path) const;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -32,5 +33,8 @@ private:
   std::vector<ComicLibraryFolder> subfolders;
   std::vector<boost::shared_ptr<ComicLibraryItem>> items;
 };
+
+// A scan's workers fill slots in `items` while the parent's `subfolders` grow: growth must move.
+static_assert(std::is_nothrow_move_constructible_v<ComicLibraryFolder>);
 
 } // namespace Quorvanta

@@ -98,7 +98,8 @@ void IniFile::Save(const char* path) const {
   std::string content;
   for (const std::string& line : lines)
     content.append(line).append(1, '\n');
-  if (!AtomicFileWriter::WriteFile(path, content))
+  if (static_cast<std::int64_t>(content.size()) > MaxFileSize ||
+      !AtomicFileWriter::WriteFile(path, content))
     throw IOException("The file could not be opened for write.");
 }
 

@@ -34,7 +34,8 @@ namespace Quorvanta {
 // time.
 class IniFile {
 public:
-  // The largest file a load reads (4 MiB); a settings file is a few kilobytes.
+  // The largest file a load reads and a save writes (4 MiB, both inclusive), so that every saved
+  // file loads again; a settings file is a few kilobytes.
   static constexpr std::int64_t MaxFileSize = std::int64_t{4} << 20;
 
   IniFile() = default;
@@ -45,7 +46,7 @@ public:
 
   // Replaces the file with every line, each followed by LF, through a temporary file renamed over
   // it. Throws IOException "The file could not be opened for write." when the file cannot be
-  // written; the old file then stays as it was.
+  // written or would be larger than MaxFileSize; the old file then stays as it was.
   void Save(const char* path) const;
 
   // The value of the first pair called `name` in any block of `section`; "" when there is none.

@@ -139,9 +139,13 @@ void WorkQueue::PushBack(Task task) {
 
 void WorkQueue::Wait() {
   std::unique_lock<std::mutex> lock(pool.mutex);
-  while (!tasks.empty())
-    RunFront(lock);
-  pool.idle.wait(lock, [this] { return running == 0; });
+  // A running task may queue more, and its worker may turn to another queue: after the last
+  // running task, look again.
+  do {
+    while (!tasks.empty())
+      RunFront(lock);
+    pool.idle.wait(lock, [this] { return running == 0; });
+  } while (!tasks.empty());
   if (failure)
     std::rethrow_exception(failure);
 }

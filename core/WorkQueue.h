@@ -32,7 +32,8 @@ public:
   void PushFront(std::vector<Task> tasks);
   // Queues `task` behind those queued before.
   void PushBack(Task task);
-  // Runs queued tasks on this thread beside the workers and returns when every task has ended.
+  // Runs queued tasks on this thread beside the workers and returns when every task has ended,
+  // those that the tasks queue meanwhile included.
   // Rethrows the first failure of a task; the tasks still queued then were dropped, and so are
   // any queued later.
   void Wait();

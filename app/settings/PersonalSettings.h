@@ -8,6 +8,6 @@
 // reported ("Load" box), kept as "Quorvanta.ini.bak", and the defaults are restored. Then saves.
 void LoadPersonalSettings();
 
-// Read-modify-write of the file, replaced atomically; a failure is reported ("Save" box) and
-// leaves the old file intact.
+// Read-modify-write of the file, replaced atomically; a failure, a file larger than a load reads
+// (IniFile::MaxFileSize) included, is reported ("Save" box) and leaves the old file intact.
 void SavePersonalSettings();

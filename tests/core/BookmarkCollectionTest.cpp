@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/BookmarkCollection.h"
+#include "core/FileUtilities.h"
 #include "core/Identifiers.h"
 #include "core/XmlFileReadException.h"
 #include "core/XmlFileWriteException.h"
@@ -276,6 +277,19 @@ TEST(BookmarkCollectionTest, FailedSaveThrowsAndKeepsOldFile) {
   }
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(collection.GetAll().size(), 1u);
+}
+
+// "&" is written as "&amp;": a fifth of the bound in ampersands makes a file larger than a load
+// reads.
+TEST(BookmarkCollectionTest, ASaveOverTheLoadsBoundFailsAndKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("Bookmarks.xml");
+  WriteFile(path, "old");
+  BookmarkCollection collection;
+  const std::string description(Quorvanta::MaxEntrySize / 5 + 1, '&');
+  collection.Set(Bookmark("/c/a.cbz", 1, description.c_str(), ""));
+  EXPECT_THROW(collection.Save(path.c_str()), Quorvanta::XmlFileWriteException);
+  EXPECT_TRUE(ReadFile(path) == "old") << "the old file stays";
 }
 
 TEST(BookmarkCollectionTest, SetStoresAnIndependentCopy) {

@@ -350,6 +350,28 @@ TEST(IniFileTest, AFileOverTheBoundIsRefusedBeforeItIsRead) {
   }
 }
 
+TEST(IniFileTest, ASaveWritesOnlyWhatTheNextLoadReads) {
+  const std::string pair = "[S]\nk=\n";
+  for (const std::int64_t size :
+       {IniFile::MaxFileSize - 1, IniFile::MaxFileSize, IniFile::MaxFileSize + 1}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string path = dir.File("Quorvanta.ini");
+    WriteFile(path, "[S]\nold=1\n");
+    const std::string value(size - pair.size(), 'x');
+    IniFile file;
+    file.SetValue("S", "k", value.c_str());
+    if (size > IniFile::MaxFileSize) {
+      EXPECT_THROW(file.Save(path.c_str()), Quorvanta::IOException);
+      EXPECT_TRUE(ReadFile(path) == "[S]\nold=1\n") << "the old file stays";
+    } else {
+      file.Save(path.c_str());
+      EXPECT_EQ(std::filesystem::file_size(path), size);
+      EXPECT_EQ(IniFile(path.c_str()).GetValue("S", "k"), value);
+    }
+  }
+}
+
 TEST(IniFileTest, FailedWriteThrowsAndKeepsOldFile) {
   TempDir dir;
   const std::string path = dir.File("Quorvanta.ini");

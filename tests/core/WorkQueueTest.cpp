@@ -4,14 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <latch>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/WorkQueue.h"
 
 namespace {
 
 using Quorvanta::WorkQueue;
+
+// Returns once the thread `id` of this process sleeps ("S" in its stat line).
+void WaitUntilAsleep(pid_t id) {
+  const std::string stat = "/proc/self/task/" + std::to_string(id) + "/stat";
+  for (;; std::this_thread::yield()) {
+    std::ifstream file(stat);
+    std::string line;
+    std::getline(file, line);
+    const auto end = line.rfind(')');
+    if (end != std::string::npos && line.compare(end, 3, ") S") == 0)
+      return;
+  }
+}
 
 TEST(WorkQueueTest, EveryTaskRunsOnceBeforeWaitReturns) {
   std::vector<int> runs(600, 0); // one slot per task, so no two tasks touch the same one
@@ -46,6 +66,43 @@ TEST(WorkQueueTest, FirstFailureComesOutOfWaitAndDropsLaterTasks) {
     queue.PushFront({[&ran] { ran = true; }});
   }
   EXPECT_FALSE(ran);
+}
+
+// A worker runs the owner's one task while the owner sleeps in Wait; the task queues another on
+// its own queue and ends, and its worker turns to the other queue's task. Every other worker is
+// held by the other queue, so only Wait can run the task queued last.
+TEST(WorkQueueTest, WaitRunsWhatATaskQueuesWhileItWaits) {
+  std::latch release(1), firstStarted(1);
+  std::atomic<bool> ownerWaits = false;
+  bool queuedRan = false;
+  const pid_t owner = gettid();
+  WorkQueue queue;
+  WorkQueue other;
+  if (!queue.HasWorkers())
+    GTEST_SKIP() << "without workers Wait runs every task itself";
+  const auto workers = static_cast<std::ptrdiff_t>(WorkQueue::ThreadsStarted());
+  std::latch held(workers - 1);
+  const auto hold = [&held, &release] {
+    held.count_down();
+    release.wait();
+  };
+  for (std::ptrdiff_t worker = 1; worker < workers; ++worker)
+    other.PushBack(hold);
+  held.wait();
+  queue.PushBack([&] {
+    firstStarted.count_down();
+    ownerWaits.wait(false);
+    WaitUntilAsleep(owner);
+    queue.PushBack([&queuedRan] { queuedRan = true; });
+  });
+  firstStarted.wait();
+  other.PushBack([&release] { release.wait(); });
+  ownerWaits = true;
+  ownerWaits.notify_one();
+  queue.Wait();
+  EXPECT_TRUE(queuedRan);
+  release.count_down();
+  other.Wait();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,32 @@ std::string WithSettings(const std::string& replacements) {
     start = end + 1;
   }
   return text;
+}
+
+using LibraryList = std::vector<std::pair<std::string, std::string>>;
+
+// What a save after the first start writes for `libraries` (name and folder, in byte order of
+// the names).
+std::string SavedFile(const LibraryList& libraries) {
+  std::string text = FirstStartFile;
+  text.replace(text.find("VLibraries=0"), 12, "VLibraries=" + std::to_string(libraries.size()));
+  text += "[VLibraries]\n";
+  for (std::size_t index = 0; index < libraries.size(); ++index) {
+    const std::string number = std::to_string(index);
+    text += "Name" + number + "=" + libraries[index].first + "\nPath" + number + "=" +
+            libraries[index].second + "\n";
+  }
+  return text;
+}
+
+// Sixteen libraries of long folder names that SavedFile writes in `size` bytes.
+LibraryList LibrariesSavedIn(std::size_t size) {
+  LibraryList libraries;
+  for (int index = 10; index < 26; ++index)
+    libraries.emplace_back("Library " + std::to_string(index),
+                           "/comics/" + std::string(size / 20, 'a' + index % 26));
+  libraries.back().second.append(size - SavedFile(libraries).size(), 'z');
+  return libraries;
 }
 
 class PersonalSettingsTest : public ::testing::Test {
@@ -352,6 +380,34 @@ TEST_F(PersonalSettingsTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
   SavePersonalSettings();
   EXPECT_EQ(watcher.Dialogs().size(), 1u);
   EXPECT_NE(ReadFile(file).find("Name0=Comics\n"), std::string::npos);
+}
+
+// A save writes only what the next start reads: a file of the load's bound is written and read
+// back; one byte more is not written, and the next start reads the old file.
+TEST_F(PersonalSettingsTest, WhatASaveWritesTheNextStartReads) {
+  const auto bound = static_cast<std::size_t>(Quorvanta::IniFile::MaxFileSize);
+  for (const std::size_t size : {bound - 1, bound, bound + 1}) {
+    SCOPED_TRACE(size);
+    SetUp();
+    watcher.Clear();
+    LoadPersonalSettings(); // the first start
+    const LibraryList libraries = LibrariesSavedIn(size);
+    for (const auto& [name, folder] : libraries)
+      config.AddLibrary(name.c_str(), folder.c_str());
+    SavePersonalSettings();
+    const bool fits = size <= bound;
+    const std::string kept = fits ? SavedFile(libraries) : FirstStartFile;
+    EXPECT_EQ(watcher.Titles(), fits ? QStringList{} : QStringList{"Save"});
+    EXPECT_TRUE(ReadFile(file) == kept);
+    EXPECT_EQ(config.GetLibraries().size(), libraries.size()) << "kept while the program runs";
+
+    config.RestoreDefaults(true);
+    watcher.Clear();
+    LoadPersonalSettings(); // the next start
+    EXPECT_EQ(watcher.Titles(), QStringList{});
+    EXPECT_EQ(config.GetLibraries().size(), fits ? libraries.size() : 0u);
+    EXPECT_TRUE(ReadFile(file) == kept);
+  }
 }
 
 // Values may hold "=": a library folder with an equal sign is saved and read back.
