@@ -15,7 +15,7 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 
-  const int page = PerUserKeys::PageMemory(comicPath).Read(pageMemory);
+  const int page = PerUserKeys::PageMemory(comicPath).Read(UserSettings());
   ui->graphicsView->SetComic(comicPath.c_str(), page);
   ui->widgetBrowser->SetComicPath(comicPath.c_str());
   ui->widgetBrowser->hide();
@@ -52,7 +52,7 @@ ComicView* ComicViewWidget::View() const {
 }
 
 void ComicViewWidget::WritePageMemory() {
-  PerUserKeys::PageMemory(comicPath).Write(pageMemory, View()->CurrentPage());
+  PerUserKeys::PageMemory(comicPath).Write(UserSettings(), View()->CurrentPage());
 }
 
 int ComicViewWidget::GetPage(bool& secondVisible) const {

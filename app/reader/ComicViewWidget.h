@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/common/UserSettings.h"
 #include "app/reader/FitMode.h"
 #include "app/reader/ImageView.h"
 #include "app/reader/KeyCommands.h"
@@ -92,9 +91,6 @@ private:
   const std::string comicPath;
   std::unique_ptr<Ui::ComicViewer> ui;
   int viewIndex = -1;
-  // The per-user settings store of the page memory; the toolkit writes it to disk from the event
-  // loop and at the latest when the tab goes, so a page turn does not wait for the file.
-  UserSettings pageMemory;
   // The page view while it is detached (it has no parent then).
   QPointer<ComicView> detachedView;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// The folder that holds the single-instance lock and socket: one that only this user can write,
-// so that no other user can plant a file under a name the program will use.
+// The folder of the program's runtime files (the single-instance lock and socket, the session's
+// settings stores): one that only this user can write, so that no other user can plant a file
+// under a name the program will use.
 
 #include <QString>
 

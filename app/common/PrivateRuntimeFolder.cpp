@@ -1,4 +1,4 @@
-#include "app/startup/PrivateRuntimeFolder.h"
+#include "app/common/PrivateRuntimeFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
