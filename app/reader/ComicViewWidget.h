@@ -84,13 +84,17 @@ private:
   ComicView* View() const;
   // Runs the view's `move`; reports the page as ViewUserPageChange does when it moved.
   bool Step(void (ComicView::*move)());
+  // Has the current page stored from the event loop, with a store made for that write, so that a
+  // page turn does not wait for the file; a write still due when the tab goes is made then.
   void WritePageMemory();
+  void StorePageMemory();
   void Rotate(int quarterTurns);
   void ShowViewType();
 
   const std::string comicPath;
   std::unique_ptr<Ui::ComicViewer> ui;
   int viewIndex = -1;
+  bool pageMemoryDue = false;
   // The page view while it is detached (it has no parent then).
   QPointer<ComicView> detachedView;
 };

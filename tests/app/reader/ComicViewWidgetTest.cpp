@@ -166,10 +166,12 @@ TEST_F(ComicViewWidgetTest, EachCauseReportsThePageAsItsRuleSays) {
   for (const Cause& c : causes) {
     SCOPED_TRACE(c.cause);
     tab.GoToPage(c.start);
+    QCoreApplication::sendPostedEvents(); // the page memory is written from the event loop
     QSettings("Tolvenex", "Quorvanta").remove(PerUserKeys::PageMemory(path).name);
     reports.clear();
     changes.clear();
     c.move();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(view->CurrentPage(), c.page);
     EXPECT_EQ(reports.count(), c.reports);
     ASSERT_EQ(changes.count(), c.changes);
@@ -342,8 +344,8 @@ TEST_F(ComicViewWidgetTest, FullScreenViewPassesTheWindowsCommandsOn) {
   EXPECT_EQ(view->parentWidget(), nullptr);
 }
 
-// The tab keeps its store open; a FIFO put in place of the store's file meanwhile is moved aside
-// before the page memory is written, so the page turn returns.
+// A FIFO put in place of the store's file while the tab is open is moved aside before the page
+// memory is written, so the page turn returns.
 TEST_F(ComicViewWidgetTest, AFifoInPlaceOfTheStoreDoesNotHoldUpAPageTurn) {
   const std::string path = BuildComic(dir, "fifo.cbz", 4);
   const std::string store = QSettings("Tolvenex", "Quorvanta").fileName().toStdString();
@@ -365,11 +367,11 @@ TEST_F(ComicViewWidgetTest, AFifoInPlaceOfTheStoreDoesNotHoldUpAPageTurn) {
   std::remove((store + ".bak").c_str());
 }
 
-// The tab reads and writes its page memory, and its rotations, with stores made for each change:
-// when a lock name cannot be cleared while it is open, its next page turn and rotation hold up
-// nothing and leave the user's files as they were; the session, inside the runtime folder, keeps
-// them. Moves the process's per-user stores into the session for good: keep it the last test of
-// the suite (the key cases run after it, and read and write no store that they check).
+// A lock name that cannot be cleared while a tab is open: its next page turn and rotation hold up
+// nothing and leave the user's files as they were, also the rotation store's, made before the
+// session took over; the session, inside the runtime folder, keeps them. Moves the process's
+// per-user stores into the session for good: keep it the last test of the suite (the key cases
+// run after it and check no store).
 TEST_F(ComicViewWidgetTest, AfterTheSessionTakesOverAnOpenTabLeavesTheUsersFilesAlone) {
   const std::string path = BuildComic(dir, "session.cbz", 4);
   const QString store = QSettings("Tolvenex", "Quorvanta").fileName();
@@ -387,6 +389,7 @@ TEST_F(ComicViewWidgetTest, AfterTheSessionTakesOverAnOpenTabLeavesTheUsersFiles
   unmovable = blocked.constData();
   QuorvantaTest::HangWatchdog watchdog([blocker] { QDir(blocker).removeRecursively(); });
   tab.RunCommand(KeyAction::PageForward);
+  QCoreApplication::sendPostedEvents(); // the page memory's store meets the name and takes over
   tab.RotateRight();
   QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(watchdog.Finish());
