@@ -32,22 +32,37 @@ bool MoveToFreeBackup(const QByteArray& from, const QString& path) {
   return Rename(from, to);
 }
 
+// Renames `path`, which holds something of `mode`, to its first free backup name or, when that
+// fails and it is no folder, removes it. False when it stays.
+bool SetAside(const QString& path, mode_t mode) {
+  const QByteArray name = QFile::encodeName(path);
+  return MoveToFreeBackup(name, path) || (!S_ISDIR(mode) && unlink(name.constData()) == 0);
+}
+
+// Leaves the lock name `path` alone when it names nothing or a regular file; sets anything else
+// there aside, a link of any kind included: the toolkit makes its lock with an exclusive create,
+// which fails on any link, and then waits for good on a lock it can neither read nor date.
+bool ClearLockName(const QString& path) {
+  struct stat status {};
+  if (lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    return true; // free, or where the exclusive create fails at once
+  return SetAside(path, status.st_mode);
+}
+
 } // namespace
 
 bool SetAsideIfNotRegular(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
   struct stat status {};
-  if (stat(name.constData(), &status) != 0 || S_ISREG(status.st_mode))
+  if (stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
     return true; // what cannot be reached fails at once when opened
-  return MoveToFreeBackup(name, path) ||
-         (!S_ISDIR(status.st_mode) && unlink(name.constData()) == 0);
+  return SetAside(path, status.st_mode);
 }
 
 bool CheckedSettingsFile(const QString& path) {
-  bool clear = true;
-  for (const QString& name :
-       {path, path + QStringLiteral(".lock"), path + QStringLiteral(".lock.rmlock")})
-    clear = SetAsideIfNotRegular(name) && clear;
+  const QString lock = path + QStringLiteral(".lock");
+  bool clear = SetAsideIfNotRegular(path);
+  for (const QString& name : {lock, lock + QStringLiteral(".rmlock")})
+    clear = ClearLockName(name) && clear;
   return clear;
 }
 

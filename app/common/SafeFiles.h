@@ -14,10 +14,11 @@
 // it by this name. False when it stays.
 bool SetAsideIfNotRegular(const QString& path);
 
-// SetAsideIfNotRegular for a toolkit settings store and the lock names the toolkit uses for it
-// ("<path>.lock", and "<path>.lock.rmlock" while it clears a stale lock). False when one of them
-// still holds something that is not a regular file: a write through the store would then wait
-// for good.
+// SetAsideIfNotRegular for a toolkit settings store; the lock names the toolkit uses for it
+// ("<path>.lock", and "<path>.lock.rmlock" while it clears a stale lock) are looked at without
+// following links, and anything there that is not a regular file, a link of any kind included,
+// is set aside the same way. False when one of them still holds something that is not a regular
+// file: a write through the store would then wait for good. Three stat calls when all is clear.
 bool CheckedSettingsFile(const QString& path);
 
 // Streams the regular file `from` of at most `limit` bytes into `to` through an atomic writer

@@ -1,5 +1,7 @@
 #include "app/reader/ComicViewWidget.h"
 
+#include <utility>
+
 #include "app/common/GuiUtilities.h"
 #include "app/common/UserSettings.h"
 #include "app/reader/BrowserContent.h"
@@ -15,7 +17,7 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
   ui->setupUi(this);
   viewIndex = ui->horizontalLayout->indexOf(ui->graphicsView);
 
-  const int page = PerUserKeys::PageMemory(comicPath).Read(pageMemory);
+  const int page = PerUserKeys::PageMemory(comicPath).Read(UserSettings());
   ui->graphicsView->SetComic(comicPath.c_str(), page);
   ui->widgetBrowser->SetComicPath(comicPath.c_str());
   ui->widgetBrowser->hide();
@@ -43,6 +45,7 @@ ComicViewWidget::ComicViewWidget(const char* path, QWidget* parent)
 }
 
 ComicViewWidget::~ComicViewWidget() {
+  StorePageMemory();
   // A detached view has no parent: it goes with its tab.
   delete detachedView.data();
 }
@@ -52,7 +55,13 @@ ComicView* ComicViewWidget::View() const {
 }
 
 void ComicViewWidget::WritePageMemory() {
-  PerUserKeys::PageMemory(comicPath).Write(pageMemory, View()->CurrentPage());
+  if (!std::exchange(pageMemoryDue, true))
+    QMetaObject::invokeMethod(this, &ComicViewWidget::StorePageMemory, Qt::QueuedConnection);
+}
+
+void ComicViewWidget::StorePageMemory() {
+  if (std::exchange(pageMemoryDue, false))
+    PerUserKeys::PageMemory(comicPath).Write(UserSettings(), View()->CurrentPage());
 }
 
 int ComicViewWidget::GetPage(bool& secondVisible) const {

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/common/UserSettings.h"
 #include "app/reader/FitMode.h"
 #include "app/reader/ImageView.h"
 #include "app/reader/KeyCommands.h"
@@ -85,16 +84,17 @@ private:
   ComicView* View() const;
   // Runs the view's `move`; reports the page as ViewUserPageChange does when it moved.
   bool Step(void (ComicView::*move)());
+  // Has the current page stored from the event loop, with a store made for that write, so that a
+  // page turn does not wait for the file; a write still due when the tab goes is made then.
   void WritePageMemory();
+  void StorePageMemory();
   void Rotate(int quarterTurns);
   void ShowViewType();
 
   const std::string comicPath;
   std::unique_ptr<Ui::ComicViewer> ui;
   int viewIndex = -1;
-  // The per-user settings store of the page memory; the toolkit writes it to disk from the event
-  // loop and at the latest when the tab goes, so a page turn does not wait for the file.
-  UserSettings pageMemory;
+  bool pageMemoryDue = false;
   // The page view while it is detached (it has no parent then).
   QPointer<ComicView> detachedView;
 };

@@ -6,14 +6,14 @@
 #include <QSettings>
 
 #include "app/common/ProcessObjects.h"
-#include "app/common/SafeFiles.h"
+#include "app/common/UserSettings.h"
 
 namespace {
 
-// The rotations set since a lock name of the store could not be cleared, by group and page: kept
-// for the session and never written, so that the toolkit never waits on that name.
+// The rotations set since the per-user stores moved into the session (UserSettings), by group
+// and page: kept for the session and never written, so that the user's file is left alone and
+// the toolkit never waits on a name that could not be cleared.
 QHash<QString, int> sessionRotations;
-bool inSession = false;
 
 QString SessionKey(const QString& group, int page) {
   return group + QLatin1Char('/') + QString::number(page);
@@ -39,8 +39,7 @@ int GetPageRotation(const QString& comicKey, int page) {
 void SetPageRotation(const QString& comicKey, int page, int rotation) {
   const QString group = comicKey.toLower();
   // The store reads its file again and takes its lock when it writes.
-  inSession = inSession || !CheckedSettingsFile(PageRotationSettings.fileName());
-  if (inSession) {
+  if (UserSettings::InSession(PageRotationSettings.fileName())) {
     sessionRotations.insert(SessionKey(group, page), rotation);
     return;
   }

@@ -3,7 +3,9 @@
 // The per-page rotation store ("PageRotation.ini" in the data directory, PageRotationSettings):
 // one group per comic file name in lower case, one key per rotated page (the page number in
 // decimal) holding its quarter turns. A page without a key has rotation 0; 0 is never stored.
-// The toolkit writes changes on its own schedule and at the latest at process exit.
+// The toolkit writes changes on its own schedule and at the latest at process exit; once the
+// per-user stores live in the session (UserSettings::InSession), changes are kept in memory for
+// the rest of it and the file is left alone.
 
 #include <string>
 

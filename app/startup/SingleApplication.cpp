@@ -15,9 +15,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include "app/common/PrivateRuntimeFolder.h"
 #include "app/startup/InstanceLock.h"
 #include "app/startup/InstanceServer.h"
-#include "app/startup/PrivateRuntimeFolder.h"
 
 namespace {
 

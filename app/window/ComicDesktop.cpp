@@ -418,15 +418,14 @@ QWidget* ComicDesktop::HostWindow() {
 }
 
 void ComicDesktop::OpenTriggered() {
-  UserSettings settings;
-  const QString folder = PerUserKeys::OpenDirectory.Read(settings);
+  const QString folder = PerUserKeys::OpenDirectory.Read(UserSettings());
   const QString file = QFileDialog::getOpenFileName(
       this, tr("Open Comic"), folder,
       QStringLiteral("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
   if (file.isEmpty())
     return;
   LaunchComic(file, -1);
-  PerUserKeys::OpenDirectory.Write(settings, QFileInfo(file).path());
+  PerUserKeys::OpenDirectory.Write(UserSettings(), QFileInfo(file).path());
 }
 
 void ComicDesktop::SingleAppMsgReceived(QString message) {

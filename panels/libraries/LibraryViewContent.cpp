@@ -443,13 +443,12 @@ void LibraryViewContent::Refresh() {
 void LibraryViewContent::AddLibrary() {
   QString folder, name;
   for (;;) {
-    UserSettings settings;
-    folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"),
-                                               PerUserKeys::LibraryDirectory.Read(settings),
+    const QString start = PerUserKeys::LibraryDirectory.Read(UserSettings());
+    folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"), start,
                                                QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
       return;
-    PerUserKeys::LibraryDirectory.Write(settings, folder);
+    PerUserKeys::LibraryDirectory.Write(UserSettings(), folder);
     const QString baseName = QFileInfo(folder).baseName();
     do {
       QInputDialog dialog(this, Qt::Tool);
@@ -600,13 +599,13 @@ void LibraryViewContent::RenewSearchList() {
 
 void LibraryViewContent::Export() {
   try {
-    UserSettings settings;
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export Comic List"), PerUserKeys::ExportDirectory.Read(settings),
-        QStringLiteral("Text Files (*.txt)"), nullptr, QFileDialog::Options());
+    const QString start = PerUserKeys::ExportDirectory.Read(UserSettings());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Comic List"), start,
+                                                      QStringLiteral("Text Files (*.txt)"), nullptr,
+                                                      QFileDialog::Options());
     if (path.isEmpty())
       return;
-    PerUserKeys::ExportDirectory.Write(settings, QFileInfo(path).path());
+    PerUserKeys::ExportDirectory.Write(UserSettings(), QFileInfo(path).path());
     const bool withSeries =
         QMessageBox::question(nullptr, tr("Include path"),
                               tr("Do you want to include the smart-sorted series in the name of "

@@ -1,21 +1,27 @@
-// The per-user store never lets the toolkit wait for good on the names it opens for it: folders
-// and stale files left where its lock goes, and, when a name cannot be cleared, the session's own
-// copy of the store.
+// The per-user store never lets the toolkit wait for good on the names it opens for it: folders,
+// links and stale files left where its lock goes, and, when a name cannot be cleared, the
+// session's own copy of the store.
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
+#include "app/common/ProcessObjects.h"
 #include "app/common/UserSettings.h"
+#include "app/settings/PageRotation.h"
 #include "tests/support/core/HangWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -46,6 +52,13 @@ protected:
 
   static std::function<void()> Removing(const QString& blocker) {
     return [blocker] { QDir(blocker).removeRecursively(); };
+  }
+
+  // A lock left by a write that was killed: the toolkit removes it once it holds ".rmlock".
+  static void WriteStaleLock(const QString& path) {
+    QuorvantaTest::WriteFile(path.toStdString(), "12345\nkilled\n");
+    const utimbuf old{1000000000, 1000000000};
+    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &old), 0);
   }
 
   static int Stored() { return QSettings().value(Key).toInt(); }
@@ -80,14 +93,83 @@ TEST_F(UserSettingsTest, FoldersInTheLocksPlaceAreMovedToFreeNames) {
 }
 
 TEST_F(UserSettingsTest, AFolderWhereAStaleLockIsClearedIsMovedAside) {
-  // A lock left by a write that was killed: the toolkit removes it once it holds ".rmlock".
-  QuorvantaTest::WriteFile(lock.toStdString(), "12345\nkilled\n");
-  const utimbuf old{1000000000, 1000000000};
-  ASSERT_EQ(utime(QFile::encodeName(lock).constData(), &old), 0);
+  WriteStaleLock(lock);
   MakeFolder(lock + ".rmlock");
   EXPECT_TRUE(WriteReturns(3, Removing(lock + ".rmlock")));
   EXPECT_EQ(Stored(), 3);
   EXPECT_TRUE(QFile::exists(lock + ".rmlock.bak/inside"));
+}
+
+std::string LinkTarget(const QString& link) {
+  char target[4096];
+  const ssize_t length = readlink(QFile::encodeName(link).constData(), target, sizeof target);
+  return length < 0 ? std::string("<no link>") : std::string(target, std::size_t(length));
+}
+
+// A link of each kind at each lock name of each store the program checks, put there twice: each
+// write returns at once, and each link goes to the first free backup name, the first one's
+// included (a dangling link takes its name as much as a file does).
+TEST_F(UserSettingsTest, LinksAtTheLockNamesAreMovedToFreeNames) {
+  const QuorvantaTest::TempDir targets;
+  const std::string plain = targets.File("plain"), linkedFolder = targets.File("folder");
+  QuorvantaTest::WriteFile(plain, "x");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(linkedFolder)));
+  const struct {
+    const char* kind;
+    std::function<std::string(const QString& link)> target;
+  } kinds[] = {
+      {"dangling", [&](const QString&) { return targets.File("missing"); }},
+      {"to itself", [](const QString& link) { return link.toStdString(); }},
+      {"through a regular file", [&](const QString&) { return plain + "/inside"; }},
+      {"to a folder", [&](const QString&) { return linkedFolder; }},
+      {"to a regular file", [&](const QString&) { return plain; }},
+  };
+  const QString config =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/';
+  const struct {
+    const char* store;
+    QString path;
+    std::function<void(int)> write; // as the program or the toolkit's dialogs write it
+  } stores[] = {
+      {"per-user store", store, [](int value) { UserSettings().setValue(Key, value); }},
+      {"organisation store", config + "Tolvenex.conf",
+       [](int value) {
+         const UserSettings checked;
+         QSettings(QCoreApplication::organizationName()).setValue(Key, value);
+       }},
+      {"dialogs' store", config + "QtProject.conf",
+       [](int value) {
+         const UserSettings checked;
+         QSettings(QSettings::UserScope, "QtProject").setValue(Key, value);
+       }},
+      {"page rotations", PageRotationSettings.fileName(),
+       [](int value) {
+         SetPageRotation("comic.cbz", 1, value);
+         PageRotationSettings.sync();
+       }},
+  };
+  int value = 100;
+  for (const auto& s : stores)
+    for (const QString suffix : {".lock", ".lock.rmlock"})
+      for (const auto& k : kinds) {
+        SCOPED_TRACE(std::string(s.store) + ", " + suffix.toStdString() + ", " + k.kind);
+        const QString name = s.path + suffix;
+        const QByteArray encoded = QFile::encodeName(name);
+        const std::string target = k.target(name);
+        QuorvantaTest::HangWatchdog watchdog([encoded] { unlink(encoded.constData()); });
+        for (const char* backup : {".bak", ".bak.1"}) {
+          if (suffix.endsWith(".rmlock"))
+            WriteStaleLock(s.path + ".lock");
+          ASSERT_EQ(symlink(target.c_str(), encoded.constData()), 0);
+          s.write(++value);
+          EXPECT_THAT(QuorvantaTest::ReadFile(s.path.toStdString()),
+                      testing::HasSubstr("=" + std::to_string(value) + "\n"));
+          EXPECT_EQ(LinkTarget(name + backup), target) << backup;
+        }
+        EXPECT_FALSE(watchdog.Finish());
+        for (const char* backup : {".bak", ".bak.1"})
+          unlink(QFile::encodeName(name + backup).constData());
+      }
 }
 
 // Moves the process's per-user stores into the session for good: keep it the last test.

@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
@@ -16,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/common/ProcessObjects.h"
+#include "app/common/UserSettings.h"
 #include "app/reader/BrowserContent.h"
 #include "app/reader/ComicView.h"
 #include "app/reader/ComicViewWidget.h"
@@ -25,12 +32,27 @@
 #include "app/settings/PageRotation.h"
 #include "app/settings/PerUserKeys.h"
 #include "tests/support/core/FifoWatchdog.h"
+#include "tests/support/core/HangWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 using Quorvanta::FitMode;
 using Quorvanta::ImageView;
+
+// A name that no rename moves, as in a folder made immutable; null while every rename goes through.
+std::atomic<const char*> unmovable = nullptr;
+
+// The program's renames reach this one before the C library's, as the executable's own
+// definition comes first: a rename of `unmovable` fails as it would in an immutable folder.
+extern "C" int rename(const char* from, const char* to) noexcept {
+  const char* kept = unmovable;
+  if (kept && std::strcmp(from, kept) == 0) {
+    errno = EPERM;
+    return -1;
+  }
+  return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -144,10 +166,12 @@ TEST_F(ComicViewWidgetTest, EachCauseReportsThePageAsItsRuleSays) {
   for (const Cause& c : causes) {
     SCOPED_TRACE(c.cause);
     tab.GoToPage(c.start);
+    QCoreApplication::sendPostedEvents(); // the page memory is written from the event loop
     QSettings("Tolvenex", "Quorvanta").remove(PerUserKeys::PageMemory(path).name);
     reports.clear();
     changes.clear();
     c.move();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(view->CurrentPage(), c.page);
     EXPECT_EQ(reports.count(), c.reports);
     ASSERT_EQ(changes.count(), c.changes);
@@ -320,8 +344,8 @@ TEST_F(ComicViewWidgetTest, FullScreenViewPassesTheWindowsCommandsOn) {
   EXPECT_EQ(view->parentWidget(), nullptr);
 }
 
-// The tab keeps its store open; a FIFO put in place of the store's file meanwhile is moved aside
-// before the page memory is written, so the page turn returns.
+// A FIFO put in place of the store's file while the tab is open is moved aside before the page
+// memory is written, so the page turn returns.
 TEST_F(ComicViewWidgetTest, AFifoInPlaceOfTheStoreDoesNotHoldUpAPageTurn) {
   const std::string path = BuildComic(dir, "fifo.cbz", 4);
   const std::string store = QSettings("Tolvenex", "Quorvanta").fileName().toStdString();
@@ -341,6 +365,43 @@ TEST_F(ComicViewWidgetTest, AFifoInPlaceOfTheStoreDoesNotHoldUpAPageTurn) {
   ASSERT_EQ(lstat((store + ".bak").c_str(), &kept), 0);
   EXPECT_TRUE(S_ISFIFO(kept.st_mode));
   std::remove((store + ".bak").c_str());
+}
+
+// A lock name that cannot be cleared while a tab is open: its next page turn and rotation hold up
+// nothing and leave the user's files as they were, also the rotation store's, made before the
+// session took over; the session, inside the runtime folder, keeps them. Moves the process's
+// per-user stores into the session for good: keep it the last test of the suite (the key cases
+// run after it and check no store).
+TEST_F(ComicViewWidgetTest, AfterTheSessionTakesOverAnOpenTabLeavesTheUsersFilesAlone) {
+  const std::string path = BuildComic(dir, "session.cbz", 4);
+  const QString store = QSettings("Tolvenex", "Quorvanta").fileName();
+  const std::string rotations = PageRotationSettings.fileName().toStdString();
+  ComicViewWidget tab(path.c_str());
+  tab.GoToPage(1);
+  tab.RotateRight();
+  QCoreApplication::sendPostedEvents();
+  const std::string userStore = QuorvantaTest::ReadFile(store.toStdString());
+  const std::string userRotations = QuorvantaTest::ReadFile(rotations);
+
+  const QString blocker = store + ".lock";
+  ASSERT_TRUE(QDir().mkpath(blocker + "/inside"));
+  const QByteArray blocked = QFile::encodeName(blocker);
+  unmovable = blocked.constData();
+  QuorvantaTest::HangWatchdog watchdog([blocker] { QDir(blocker).removeRecursively(); });
+  tab.RunCommand(KeyAction::PageForward);
+  QCoreApplication::sendPostedEvents(); // the page memory's store meets the name and takes over
+  tab.RotateRight();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(watchdog.Finish());
+  unmovable = nullptr;
+
+  EXPECT_EQ(QuorvantaTest::ReadFile(store.toStdString()), userStore);
+  EXPECT_EQ(QuorvantaTest::ReadFile(rotations), userRotations);
+  const UserSettings session;
+  EXPECT_TRUE(session.fileName().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + '/'))
+      << session.fileName().toStdString();
+  EXPECT_EQ(PerUserKeys::PageMemory(path).Read(session), 2);
+  EXPECT_EQ(GetPageRotation(PageRotationKey(path), 2), 1);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/startup/PrivateRuntimeFolder.h"
+#include "app/common/PrivateRuntimeFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +46,12 @@ QString PrivateRuntimeFolder(QString* problem) {
   if (!runtime.isEmpty() && stat(QFile::encodeName(runtime).constData(), &status) == 0 &&
       IsPrivateFolder(status))
     return runtime;
-  const QString fallback =
-      QDir::tempPath() + QStringLiteral("/quorvanta-") + QString::number(geteuid());
+  const QString temporary = QDir::tempPath(); // empty when the folder it names does not exist
+  if (temporary.isEmpty()) {
+    *problem = QStringLiteral("the temporary folder %1 does not exist")
+                   .arg(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")));
+    return {};
+  }
+  const QString fallback = temporary + QStringLiteral("/quorvanta-") + QString::number(geteuid());
   return MakePrivateFolder(fallback, problem) ? fallback : QString();
 }
