@@ -113,9 +113,15 @@ private:
   void RestoreLayout();
   // The designed size, bounded by the screen's available area and placed inside it.
   void FitFirstGeometry();
+  // Runs once, when the window is first exposed: only then is its frame known, and only then is
+  // the window stacked, over the floating docks that the toolkit shows before it.
+  void FirstExposed();
   // Moves, and shrinks when needed, the window so that its whole frame lies inside the screen's
-  // available area. Runs once, when the window is first exposed: only then is the frame known.
+  // available area.
   void KeepFrameOnScreen();
+  // Raises each dock that the restored layout shows floating, so that it stands above the window
+  // as it did when the layout was stored.
+  void RaiseFloatingDocks();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   // A key or tool bar command: the window's own, or else the reader's on the current comic tab.
@@ -135,7 +141,7 @@ private:
   QLabel* localeLabel = nullptr;
   UpdateButton* updateButton = nullptr;
   RecentComicMenu* recentMenu = nullptr;
-  bool frameKeptOnScreen = false;
+  bool firstExposed = false;
   // Launch events and recent-menu picks; one open box at a time.
   LaunchQueue launches{[this](const std::string& path, int page) { OpenComic(path, page); }};
 };
