@@ -220,7 +220,7 @@ void ComicDesktop::FirstExposed() {
     return;
   firstExposed = true;
   KeepFrameOnScreen();
-  RaiseFloatingDocks();
+  ShowFloatingDocksAgain();
 }
 
 void ComicDesktop::KeepFrameOnScreen() {
@@ -234,10 +234,13 @@ void ComicDesktop::KeepFrameOnScreen() {
   move(fitted.topLeft()); // a window's position is that of its frame
 }
 
-void ComicDesktop::RaiseFloatingDocks() {
-  for (ComicDockWidget* dock : {librariesDock, bookmarksDock})
-    if (dock->isFloating() && dock->isVisible())
-      dock->raise();
+void ComicDesktop::ShowFloatingDocksAgain() {
+  for (ComicDockWidget* dock : {librariesDock, bookmarksDock}) {
+    if (dock->isFloating() && dock->isVisible()) {
+      dock->hide();
+      dock->show();
+    }
+  }
 }
 
 ComicViewWidget* ComicDesktop::CurrentComicView() const {

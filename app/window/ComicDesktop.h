@@ -113,15 +113,17 @@ private:
   void RestoreLayout();
   // The designed size, bounded by the screen's available area and placed inside it.
   void FitFirstGeometry();
-  // Runs once, when the window is first exposed: only then is its frame known, and only then is
-  // the window stacked, over the floating docks that the toolkit shows before it.
+  // Runs once, when the window is first exposed: only then is its frame known, and only then does
+  // the window manager know the window that the floating docks belong to.
   void FirstExposed();
   // Moves, and shrinks when needed, the window so that its whole frame lies inside the screen's
   // available area.
   void KeepFrameOnScreen();
-  // Raises each dock that the restored layout shows floating, so that it stands above the window
-  // as it did when the layout was stored.
-  void RaiseFloatingDocks();
+  // Shows again each dock that the restored layout shows floating. The layout showed it before the
+  // window, so the window manager took it for a window of its own, stacked below the window and
+  // not kept above it; shown again, it stands above the window and stays there, as a dock that the
+  // user floats does. Costs each such panel one hide and show.
+  void ShowFloatingDocksAgain();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   // A key or tool bar command: the window's own, or else the reader's on the current comic tab.

@@ -278,34 +278,34 @@ TEST_F(ComicDesktopTest, ClosingADockUnchecksItsActionAndTheActionShowsItAgain) 
   }
 }
 
-// Whether each dock, while it is a window, went on top of the window system's stack (it was shown
-// or raised) at a time the main window was already exposed.
-class DockStackingRecorder : public QObject {
+// Which docks were shown as windows at a time the main window was already exposed: a window
+// manager keeps a dock above its main window only when the main window was there when the dock
+// was shown (ComicDesktopWindowManagerTest shows it with a real one).
+class DockShowRecorder : public QObject {
 public:
-  explicit DockStackingRecorder(const ComicDesktop& window) : window(window) {
+  explicit DockShowRecorder(const ComicDesktop& window) : window(window) {
     QCoreApplication::instance()->installEventFilter(this);
   }
-  ~DockStackingRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
-  bool OnTopAfterTheWindow(const QString& dock) const { return onTop.contains(dock); }
+  ~DockShowRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool ShownAfterTheWindow(const QString& dock) const { return shown.contains(dock); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto* dock = qobject_cast<QDockWidget*>(watched);
-    if (dock && dock->isWindow() &&
-        (event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) &&
-        window.windowHandle() && window.windowHandle()->isExposed())
-      onTop.insert(dock->objectName());
+    if (dock && dock->isWindow() && event->type() == QEvent::Show && window.windowHandle() &&
+        window.windowHandle()->isExposed())
+      shown.insert(dock->objectName());
     return false;
   }
 
 private:
   const ComicDesktop& window;
-  QSet<QString> onTop;
+  QSet<QString> shown;
 };
 
 // A dock stored floating comes back as a window above the main window, as it stood when the user
-// left it (the window system stacks the main window, shown after its docks, over them); a docked
-// dock comes back in its area and a hidden one stays hidden, each with its action.
+// left it; a docked dock comes back in its area and a hidden one stays hidden, each with its
+// action.
 TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
   const struct {
     const char* name;
@@ -339,7 +339,7 @@ TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
       window->close();
     }
     ComicDesktop window;
-    DockStackingRecorder recorder(window);
+    DockShowRecorder recorder(window);
     window.show();
     ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return window.windowHandle()->isExposed(); }));
     Parts parts(window);
@@ -350,7 +350,7 @@ TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
       EXPECT_EQ(dock->isFloating(), stored.floating);
       EXPECT_EQ(dock->isVisible(), stored.visible);
       EXPECT_EQ(parts.Action(docks[index].action)->isChecked(), stored.visible);
-      EXPECT_EQ(recorder.OnTopAfterTheWindow(QLatin1String(docks[index].name)),
+      EXPECT_EQ(recorder.ShownAfterTheWindow(QLatin1String(docks[index].name)),
                 stored.floating && stored.visible);
       if (!stored.floating) {
         EXPECT_EQ(qobject_cast<QMainWindow*>(dock->parentWidget())->dockWidgetArea(dock),
