@@ -68,8 +68,9 @@ public:
 
   // Whether the window manager runs on the display.
   bool Managed() const {
-    return Xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-        .contains(QLatin1Char('#'));
+    return !display.isEmpty() &&
+           Xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+               .contains(QLatin1Char('#'));
   }
 
   // The test's environment on this display.
