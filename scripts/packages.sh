@@ -8,5 +8,5 @@ QUORVANTA_PACKAGES=(
   libpugixml-dev libminizip-dev zlib1g-dev libarchive-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev lld
-  xvfb xauth
+  xvfb xauth openbox x11-utils
 )

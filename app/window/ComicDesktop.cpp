@@ -215,10 +215,15 @@ void ComicDesktop::FitFirstGeometry() {
                                   size().boundedTo(available.size()), available));
 }
 
-void ComicDesktop::KeepFrameOnScreen() {
-  if (frameKeptOnScreen || !windowHandle()->isExposed())
+void ComicDesktop::FirstExposed() {
+  if (firstExposed || !windowHandle()->isExposed())
     return;
-  frameKeptOnScreen = true;
+  firstExposed = true;
+  KeepFrameOnScreen();
+  ShowFloatingDocksAgain();
+}
+
+void ComicDesktop::KeepFrameOnScreen() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
     return;
   const QRect frame = frameGeometry();
@@ -227,6 +232,15 @@ void ComicDesktop::KeepFrameOnScreen() {
     return;
   resize(size() - (frame.size() - fitted.size()));
   move(fitted.topLeft()); // a window's position is that of its frame
+}
+
+void ComicDesktop::ShowFloatingDocksAgain() {
+  for (ComicDockWidget* dock : {librariesDock, bookmarksDock}) {
+    if (dock->isFloating() && dock->isVisible()) {
+      dock->hide();
+      dock->show();
+    }
+  }
 }
 
 ComicViewWidget* ComicDesktop::CurrentComicView() const {
@@ -529,7 +543,7 @@ void ComicDesktop::keyPressEvent(QKeyEvent* event) {
 
 bool ComicDesktop::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == windowHandle())
-    KeepFrameOnScreen();
+    FirstExposed();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
       !ui->tabWidget->isAncestorOf(static_cast<QWidget*>(watched)))
     return false;

@@ -113,9 +113,17 @@ private:
   void RestoreLayout();
   // The designed size, bounded by the screen's available area and placed inside it.
   void FitFirstGeometry();
+  // Runs once, when the window is first exposed: only then is its frame known, and only then does
+  // the window manager know the window that the floating docks belong to.
+  void FirstExposed();
   // Moves, and shrinks when needed, the window so that its whole frame lies inside the screen's
-  // available area. Runs once, when the window is first exposed: only then is the frame known.
+  // available area.
   void KeepFrameOnScreen();
+  // Shows again each dock that the restored layout shows floating. The layout showed it before the
+  // window, so the window manager took it for a window of its own, stacked below the window and
+  // not kept above it; shown again, it stands above the window and stays there, as a dock that the
+  // user floats does. Costs each such panel one hide and show.
+  void ShowFloatingDocksAgain();
   void SetToolbarFull(bool full);
   void OpenComicChecked(const std::string& path, int page);
   // A key or tool bar command: the window's own, or else the reader's on the current comic tab.
@@ -135,7 +143,7 @@ private:
   QLabel* localeLabel = nullptr;
   UpdateButton* updateButton = nullptr;
   RecentComicMenu* recentMenu = nullptr;
-  bool frameKeptOnScreen = false;
+  bool firstExposed = false;
   // Launch events and recent-menu picks; one open box at a time.
   LaunchQueue launches{[this](const std::string& path, int page) { OpenComic(path, page); }};
 };

@@ -20,9 +20,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -273,6 +275,89 @@ TEST_F(ComicDesktopTest, ClosingADockUnchecksItsActionAndTheActionShowsItAgain) 
     EXPECT_FALSE(action->isChecked()) << dock;
     action->setChecked(true);
     EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
+  }
+}
+
+// Which docks were shown as windows at a time the main window was already exposed: a window
+// manager keeps a dock above its main window only when the main window was there when the dock
+// was shown (ComicDesktopWindowManagerTest shows it with a real one).
+class DockShowRecorder : public QObject {
+public:
+  explicit DockShowRecorder(const ComicDesktop& window) : window(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~DockShowRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool ShownAfterTheWindow(const QString& dock) const { return shown.contains(dock); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* dock = qobject_cast<QDockWidget*>(watched);
+    if (dock && dock->isWindow() && event->type() == QEvent::Show && window.windowHandle() &&
+        window.windowHandle()->isExposed())
+      shown.insert(dock->objectName());
+    return false;
+  }
+
+private:
+  const ComicDesktop& window;
+  QSet<QString> shown;
+};
+
+// A dock stored floating comes back as a window above the main window, as it stood when the user
+// left it; a docked dock comes back in its area and a hidden one stays hidden, each with its
+// action.
+TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
+  const struct {
+    const char* name;
+    const char* action;
+    Qt::DockWidgetArea area; // where it stands docked, in its own main window
+  } docks[] = {{"Libraries", "action_Libraries", Qt::LeftDockWidgetArea},
+               {"Bookmarks", "action_Bookmarks", Qt::BottomDockWidgetArea}};
+  struct Layout {
+    bool floating;
+    bool visible;
+  };
+  const struct {
+    const char* layout;
+    Layout stored[2]; // of the libraries and the bookmarks dock
+  } cases[] = {
+      {"libraries floating", {{true, true}, {false, false}}},
+      {"bookmarks floating", {{false, true}, {true, true}}},
+      {"both floating", {{true, true}, {true, true}}},
+      {"libraries floating and hidden", {{true, false}, {false, true}}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.layout);
+    QSettings().clear();
+    {
+      auto window = NewWindow();
+      Parts parts(*window);
+      for (int index = 0; index < 2; ++index) {
+        parts.Dock(docks[index].name)->setFloating(row.stored[index].floating);
+        parts.Action(docks[index].action)->setChecked(row.stored[index].visible);
+      }
+      window->close();
+    }
+    ComicDesktop window;
+    DockShowRecorder recorder(window);
+    window.show();
+    ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return window.windowHandle()->isExposed(); }));
+    Parts parts(window);
+    for (int index = 0; index < 2; ++index) {
+      SCOPED_TRACE(docks[index].name);
+      const Layout& stored = row.stored[index];
+      QDockWidget* dock = parts.Dock(docks[index].name);
+      EXPECT_EQ(dock->isFloating(), stored.floating);
+      EXPECT_EQ(dock->isVisible(), stored.visible);
+      EXPECT_EQ(parts.Action(docks[index].action)->isChecked(), stored.visible);
+      EXPECT_EQ(recorder.ShownAfterTheWindow(QLatin1String(docks[index].name)),
+                stored.floating && stored.visible);
+      if (!stored.floating) {
+        EXPECT_EQ(qobject_cast<QMainWindow*>(dock->parentWidget())->dockWidgetArea(dock),
+                  docks[index].area);
+      }
+    }
+    window.close();
   }
 }
 
