@@ -3,7 +3,6 @@
 // copy of the store.
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utime.h>
 
 #include <functional>
@@ -16,6 +15,7 @@
 #include <QSettings>
 
 #include "app/common/UserSettings.h"
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/HangWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -92,8 +92,8 @@ TEST_F(UserSettingsTest, AFolderWhereAStaleLockIsClearedIsMovedAside) {
 
 // Moves the process's per-user stores into the session for good: keep it the last test.
 TEST_F(UserSettingsTest, ANameThatCannotBeClearedKeepsTheStoreInTheSession) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root renames in a read-only folder";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   QuorvantaTest::WriteFile(store.toStdString(), "[Test]\nValue=4\n");
   MakeFolder(lock);
   ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
