@@ -95,9 +95,10 @@ TEST(ChildCaseTest, TheChildKeepsTheEnvironmentButGoogleTestsOwn) {
   unsetenv("GTEST_TOTAL_SHARDS");
   unsetenv("GTEST_SHARD_INDEX");
   ASSERT_EQ(child.GetResult(), Result::Passed) << child.GetOutput();
-  for (const char* name : KeptVariables)
-    EXPECT_NE(child.GetOutput().find(name + ("=" + Variable(name)) + "\n"), std::string::npos)
-        << name << child.GetOutput();
+  for (const char* name : KeptVariables) {
+    const std::string line = std::string(name) + "=" + Variable(name) + "\n";
+    EXPECT_NE(child.GetOutput().find(line), std::string::npos) << line << child.GetOutput();
+  }
 }
 
 TEST(ChildCaseTest, AsRootTheCaseRunsAsAnotherUserInFoldersOfItsOwn) {
