@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/AtomicFileWriter.h"
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -90,8 +91,8 @@ TEST(AtomicFileWriterTest, UnwritableTargetsFail) {
 }
 
 TEST(AtomicFileWriterTest, ReadOnlyFolderFails) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root ignores folder permissions";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   TempDir dir;
   const std::string folder = dir.File("locked");
   std::filesystem::create_directory(folder);
@@ -103,8 +104,8 @@ TEST(AtomicFileWriterTest, ReadOnlyFolderFails) {
 }
 
 TEST(AtomicFileWriterTest, ReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may write any file";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   TempDir dir;
   const std::string path = dir.File("a.txt");
   WriteFile(path, "old");

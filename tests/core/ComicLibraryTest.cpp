@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <boost/make_shared.hpp>
 
@@ -19,6 +18,7 @@
 #include "core/FileUtilities.h"
 #include "core/TextUtilities.h"
 #include "core/WorkQueue.h"
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/GeneratedLibrary.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -333,8 +333,8 @@ TEST(ComicLibraryTest, NamesThatAreNotUtf8ArePassedOver) {
 }
 
 TEST(ComicLibraryTest, UnreadableSubfolderStaysEmpty) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root can read every folder";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   TempDir dir;
   Touch(dir, {"locked/hidden.cbz", "open/seen.cbz"});
   ASSERT_EQ(chmod(dir.File("locked").c_str(), 0), 0);
@@ -347,13 +347,12 @@ TEST(ComicLibraryTest, UnreadableSubfolderStaysEmpty) {
 }
 
 TEST(ComicLibraryTest, MissingOrUnreadableRootThrows) {
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   TempDir dir;
   Touch(dir, {"file.cbz", "locked/a.cbz"});
-  std::vector<std::string> roots = {dir.File("missing"), dir.File("file.cbz")};
-  if (geteuid() != 0) {
-    chmod(dir.File("locked").c_str(), 0);
-    roots.push_back(dir.File("locked"));
-  }
+  chmod(dir.File("locked").c_str(), 0);
+  const std::string roots[] = {dir.File("missing"), dir.File("file.cbz"), dir.File("locked")};
   for (const std::string& root : roots) {
     SCOPED_TRACE(root);
     ComicLibrary library(root.c_str());

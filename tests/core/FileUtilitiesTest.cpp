@@ -13,6 +13,7 @@
 
 #include "core/FileException.h"
 #include "core/FileUtilities.h"
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/TestSupport.h"
 
 using namespace Quorvanta;
@@ -199,6 +200,8 @@ TEST(FileUtilitiesTest, IsSamePathComparesBytesExactly) {
 }
 
 TEST(FileUtilitiesTest, ListDirectoryFailures) {
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   TempDir dir;
   std::filesystem::create_directories(dir.File("empty"));
   EXPECT_TRUE(Listing(dir.File("empty")).empty());
@@ -207,8 +210,6 @@ TEST(FileUtilitiesTest, ListDirectoryFailures) {
     std::vector<DirectoryEntry> out;
     EXPECT_EQ(Message([&] { ListDirectory(path.c_str(), out); }), "The directory was not found.");
   }
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not apply to root";
   std::filesystem::create_directories(dir.File("locked"));
   chmod(dir.File("locked").c_str(), 0);
   std::vector<DirectoryEntry> out;

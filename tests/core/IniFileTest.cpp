@@ -385,8 +385,10 @@ TEST(IniFileTest, FailedWriteThrowsAndKeepsOldFile) {
 
 TEST(IniFileTest, NumbersIgnoreTheProcessLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    QuorvantaTest::SkipForLackOf("the locale de_DE.UTF-8");
+    return;
+  }
   IniFile file;
   file.SetDouble("N", "zoom", 1.5);
   double zoom = 0;

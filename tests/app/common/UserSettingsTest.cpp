@@ -22,6 +22,7 @@
 #include "app/common/ProcessObjects.h"
 #include "app/common/UserSettings.h"
 #include "app/settings/PageRotation.h"
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/HangWatchdog.h"
 #include "tests/support/core/TestSupport.h"
 
@@ -174,8 +175,8 @@ TEST_F(UserSettingsTest, LinksAtTheLockNamesAreMovedToFreeNames) {
 
 // Moves the process's per-user stores into the session for good: keep it the last test.
 TEST_F(UserSettingsTest, ANameThatCannotBeClearedKeepsTheStoreInTheSession) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root renames in a read-only folder";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   QuorvantaTest::WriteFile(store.toStdString(), "[Test]\nValue=4\n");
   MakeFolder(lock);
   ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);

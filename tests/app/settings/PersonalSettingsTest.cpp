@@ -17,6 +17,7 @@
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
 #include "core/IniFile.h"
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/FifoWatchdog.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TestSupport.h"
@@ -309,8 +310,8 @@ TEST_F(PersonalSettingsTest, ARejectedFileThatCannotBeKeptIsNotWrittenOver) {
 }
 
 TEST_F(PersonalSettingsTest, AnUnreadableFileIsReportedKeptAndReplaced) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   WriteFile(file, WithSettings("ThumbnailSize=300\n"));
   ASSERT_EQ(chmod(file.c_str(), 0), 0);
   LoadPersonalSettings();
@@ -321,8 +322,8 @@ TEST_F(PersonalSettingsTest, AnUnreadableFileIsReportedKeptAndReplaced) {
 }
 
 TEST_F(PersonalSettingsTest, AFileThatTurnedUnreadableIsKeptBeforeTheNextSave) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
   LoadPersonalSettings();
   const std::string original = FirstStartFile + "; my note\n";
   WriteFile(file, original);

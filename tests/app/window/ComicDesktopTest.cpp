@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +52,7 @@
 #include "app/reader/ImageView.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PerUserKeys.h"
+#include "app/widgets/ComicDockWidget.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/window/ComicDesktop.h"
 #include "app/window/RecentComicMenu.h"
@@ -403,8 +407,63 @@ ComicView* CurrentView(const Parts& parts) {
   return qobject_cast<ComicView*>(parts.Current()->focusProxy());
 }
 
+// The named slots are private. The template arguments of an explicit instantiation may name
+// them, so each instantiation of SlotLink below enters a check under its slot's signature before
+// main: whether the sender's signal is connected to that member function itself, not to a lambda
+// with the same effect. The check disconnects what it finds.
+using SlotCheck = bool (*)(QObject* sender, ComicDesktop& window);
+
+std::map<std::string, SlotCheck>& SlotChecks() {
+  static std::map<std::string, SlotCheck> checks;
+  return checks;
+}
+
+template <std::size_t Size> struct Signature {
+  constexpr Signature(const char (&signature)[Size]) { std::copy_n(signature, Size, text); }
+  char text[Size];
+};
+
+template <typename Sender, typename... Arguments>
+Sender* AsSender(QObject* sender, void (Sender::*)(Arguments...)) {
+  return qobject_cast<Sender*>(sender);
+}
+
+template <Signature slot, auto signal, auto member> struct SlotLink {
+  static bool Connected(QObject* sender, ComicDesktop& window) {
+    return QObject::disconnect(AsSender(sender, signal), signal, &window, member);
+  }
+  static inline const bool entered = (SlotChecks()[slot.text] = &Connected, true);
+};
+
+template struct SlotLink<"ViewLibrariesToggled(bool)", &QAction::toggled,
+                         &ComicDesktop::ViewLibrariesToggled>;
+template struct SlotLink<"ViewBookmarksToggled(bool)", &QAction::toggled,
+                         &ComicDesktop::ViewBookmarksToggled>;
+template struct SlotLink<"CloseTriggered()", &QAction::triggered, &ComicDesktop::CloseTriggered>;
+template struct SlotLink<"ShowToolbarTriggered()", &QAction::triggered,
+                         &ComicDesktop::ShowToolbarTriggered>;
+template struct SlotLink<"CollapseToolbarTriggered()", &QAction::triggered,
+                         &ComicDesktop::CollapseToolbarTriggered>;
+template struct SlotLink<"LibrariesCloseTriggered()", &ComicDockWidget::closeTriggered,
+                         &ComicDesktop::LibrariesCloseTriggered>;
+template struct SlotLink<"BookmarksCloseTriggered()", &ComicDockWidget::closeTriggered,
+                         &ComicDesktop::BookmarksCloseTriggered>;
+template struct SlotLink<"PageFitAllTriggered()", &QAction::triggered,
+                         &ComicDesktop::PageFitAllTriggered>;
+template struct SlotLink<"PageFitWidthTriggered()", &QAction::triggered,
+                         &ComicDesktop::PageFitWidthTriggered>;
+template struct SlotLink<"PageFitHeightTriggered()", &QAction::triggered,
+                         &ComicDesktop::PageFitHeightTriggered>;
+template struct SlotLink<"PageForwardTriggered()", &QAction::triggered,
+                         &ComicDesktop::PageForwardTriggered>;
+template struct SlotLink<"PageBackTriggered()", &QAction::triggered,
+                         &ComicDesktop::PageBackTriggered>;
+template struct SlotLink<"FullscreenClicked()", &QAction::triggered,
+                         &ComicDesktop::FullscreenClicked>;
+
 // Each private slot of the window that its actions and docks reach, by its name, run through its
-// action or signal with a comic current at page 2 (0-based) of 5, and its effect.
+// action or signal with a comic current at page 2 (0-based) of 5, its effect, and the connection
+// of that signal to the slot itself.
 TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
   using Quorvanta::FitMode;
   const auto fitOf = [](FitMode mode) {
@@ -421,48 +480,52 @@ TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
   };
   const struct Row {
     const char* slot;
+    const char* sender; // the object name of the action or dock whose signal reaches the slot
     std::function<void(Parts&)> drive;
     std::function<void(Parts&)> check;
   } rows[] = {
-      {"ViewLibrariesToggled(bool)",
+      {"ViewLibrariesToggled(bool)", "action_Libraries",
        [](Parts& p) { p.Action("action_Libraries")->setChecked(false); },
        [](Parts& p) { EXPECT_FALSE(p.Dock("Libraries")->isVisible()); }},
-      {"ViewBookmarksToggled(bool)",
+      {"ViewBookmarksToggled(bool)", "action_Bookmarks",
        [](Parts& p) { p.Action("action_Bookmarks")->setChecked(true); },
        [](Parts& p) { EXPECT_TRUE(p.Dock("Bookmarks")->isVisible()); }},
-      {"CloseTriggered()", [](Parts& p) { p.Action("action_Close")->trigger(); },
+      {"CloseTriggered()", "action_Close", [](Parts& p) { p.Action("action_Close")->trigger(); },
        [](Parts& p) {
          EXPECT_FALSE(p.window.isVisible());
          EXPECT_TRUE(QSettings().contains(QStringLiteral("MainWindow/MenuFull")))
              << "closed through closeEvent";
        }},
-      {"ShowToolbarTriggered()",
+      {"ShowToolbarTriggered()", "action_Show",
        [](Parts& p) {
          p.Action("action_Collapse")->trigger();
          p.Action("action_Show")->trigger();
        },
        toolbarIs(true)},
-      {"CollapseToolbarTriggered()", [](Parts& p) { p.Action("action_Collapse")->trigger(); },
-       toolbarIs(false)},
-      {"LibrariesCloseTriggered()", [](Parts& p) { p.Dock("Libraries")->close(); },
+      {"CollapseToolbarTriggered()", "action_Collapse",
+       [](Parts& p) { p.Action("action_Collapse")->trigger(); }, toolbarIs(false)},
+      {"LibrariesCloseTriggered()", "Libraries", [](Parts& p) { p.Dock("Libraries")->close(); },
        [](Parts& p) { EXPECT_FALSE(p.Action("action_Libraries")->isChecked()); }},
-      {"BookmarksCloseTriggered()",
+      {"BookmarksCloseTriggered()", "Bookmarks",
        [](Parts& p) {
          p.Action("action_Bookmarks")->setChecked(true);
          p.Dock("Bookmarks")->close();
        },
        [](Parts& p) { EXPECT_FALSE(p.Action("action_Bookmarks")->isChecked()); }},
-      {"PageFitAllTriggered()", [](Parts& p) { p.Action("action_FitAll")->trigger(); },
-       fitOf(FitMode::FitAll)},
-      {"PageFitWidthTriggered()", [](Parts& p) { p.Action("action_FitWidth")->trigger(); },
-       fitOf(FitMode::FitWidth)},
-      {"PageFitHeightTriggered()", [](Parts& p) { p.Action("action_FitHeight")->trigger(); },
-       fitOf(FitMode::FitHeight)},
-      {"PageForwardTriggered()", [](Parts& p) { p.Action("action_PageFoward")->trigger(); },
+      {"PageFitAllTriggered()", "action_FitAll",
+       [](Parts& p) { p.Action("action_FitAll")->trigger(); }, fitOf(FitMode::FitAll)},
+      {"PageFitWidthTriggered()", "action_FitWidth",
+       [](Parts& p) { p.Action("action_FitWidth")->trigger(); }, fitOf(FitMode::FitWidth)},
+      {"PageFitHeightTriggered()", "action_FitHeight",
+       [](Parts& p) { p.Action("action_FitHeight")->trigger(); }, fitOf(FitMode::FitHeight)},
+      {"PageForwardTriggered()", "action_PageFoward",
+       [](Parts& p) { p.Action("action_PageFoward")->trigger(); },
        [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 3); }},
-      {"PageBackTriggered()", [](Parts& p) { p.Action("action_PageBack")->trigger(); },
+      {"PageBackTriggered()", "action_PageBack",
+       [](Parts& p) { p.Action("action_PageBack")->trigger(); },
        [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
-      {"FullscreenClicked()", [](Parts& p) { p.Action("action_FullScreen")->trigger(); },
+      {"FullscreenClicked()", "action_FullScreen",
+       [](Parts& p) { p.Action("action_FullScreen")->trigger(); },
        [](Parts& p) {
          ComicView* view = CurrentView(p);
          EXPECT_EQ(view->parentWidget(), nullptr);
@@ -483,6 +546,10 @@ TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
     ASSERT_EQ(CurrentView(parts)->GetFitMode(), FitMode::Scaled);
     row.drive(parts);
     row.check(parts);
+    const auto check = SlotChecks().find(row.slot);
+    ASSERT_NE(check, SlotChecks().end()) << "no SlotLink";
+    EXPECT_TRUE(check->second(window->findChild<QObject*>(QLatin1String(row.sender)), *window))
+        << "the signal of " << row.sender << " does not reach the slot itself";
   }
 }
 

@@ -3,19 +3,51 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 #include "core/ComicFile.h"
 #include "core/FileFormatMinizipException.h"
 
 namespace QuorvantaTest {
 
+const char LackMark[] = QUORVANTA_LACK_MARK;
+
 namespace {
 std::atomic<int> tempCounter{0};
+
+// Prints the lines of SkipForLackOf at the end of a run that has no failure, so that a failure
+// is never reported as a skip.
+class LackReport : public ::testing::EmptyTestEventListener {
+public:
+  void Add(std::string line) { lines.push_back(std::move(line)); }
+
+  void OnTestProgramEnd(const ::testing::UnitTest& run) override {
+    if (!run.Passed())
+      return;
+    for (const std::string& line : lines)
+      std::printf("%s%s\n", LackMark, line.c_str());
+    std::fflush(stdout);
+  }
+
+private:
+  std::vector<std::string> lines;
+};
+
+// Listens from the first skip on; GoogleTest owns it.
+LackReport& TheLackReport() {
+  static LackReport* const report = [] {
+    auto* made = new LackReport;
+    ::testing::UnitTest::GetInstance()->listeners().Append(made);
+    return made;
+  }();
+  return *report;
 }
+} // namespace
 
 TempDir::TempDir() {
   const auto base = std::filesystem::current_path() / "tmp";
@@ -91,6 +123,12 @@ void CheckBadInput(const std::vector<BadInputCase>& cases, const std::string& fi
     EXPECT_EQ(Outcome([&] { return Joined(comic->GetEntries()); }), c.listing) << c.fixture;
     EXPECT_EQ(Outcome([&] { return ReadEntryText(*comic, "page.jpg"); }), c.read) << c.fixture;
   }
+}
+
+void SkipForLackOf(const std::string& what) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  TheLackReport().Add(std::string(info->test_suite_name()) + "." + info->name() + " - " + what);
+  GTEST_SKIP() << "this machine lacks " << what;
 }
 
 } // namespace QuorvantaTest

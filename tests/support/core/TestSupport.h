@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers shared by the core tests: a temporary folder per test that is
-// removed with the helper, and whole-file writes.
+// removed with the helper, whole-file writes, and skips that ctest reports as skips.
 
 #include <functional>
 #include <list>
@@ -58,5 +58,11 @@ struct BadInputCase {
 // Makes each fixture as `fileName` in a fresh folder, opens it with ComicFile::Create and checks
 // both outcomes.
 void CheckBadInput(const std::vector<BadInputCase>& cases, const std::string& fileName);
+
+// Skips the running case because this machine lacks `what` (a locale, a user); the caller returns.
+// A run without failures ends with a line per such case that starts with LackMark, which the
+// ctest entries take as "skipped": ctest reports them as skipped, not passed.
+void SkipForLackOf(const std::string& what);
+extern const char LackMark[];
 
 } // namespace QuorvantaTest

@@ -1,21 +1,30 @@
 #include "tests/support/gui/MessageRecorder.h"
 
-#include <atomic>
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace QuorvantaTest {
 
 namespace {
-std::atomic<MessageRecorder*> active{nullptr};
-}
+// The recorders alive, and the handler before the first of them; guarded by `mutex`.
+std::mutex mutex;
+std::vector<MessageRecorder*> alive;
+QtMessageHandler previous = nullptr;
+} // namespace
 
 MessageRecorder::MessageRecorder() {
-  active = this;
-  previous = qInstallMessageHandler(&MessageRecorder::Handle);
+  std::lock_guard lock(mutex);
+  if (alive.empty())
+    previous = qInstallMessageHandler(&MessageRecorder::Handle);
+  alive.push_back(this);
 }
 
 MessageRecorder::~MessageRecorder() {
-  qInstallMessageHandler(previous);
-  active = nullptr;
+  std::lock_guard lock(mutex);
+  alive.erase(std::find(alive.begin(), alive.end(), this));
+  if (alive.empty())
+    qInstallMessageHandler(previous);
 }
 
 QStringList MessageRecorder::Messages() const {
@@ -38,15 +47,15 @@ void MessageRecorder::Clear() {
 
 void MessageRecorder::Handle(QtMsgType type, const QMessageLogContext& context,
                              const QString& message) {
-  MessageRecorder* recorder = active;
-  if (recorder == nullptr)
-    return;
+  QtMessageHandler next = nullptr;
   {
-    std::lock_guard lock(recorder->mutex);
-    recorder->messages << message;
+    std::lock_guard lock(mutex);
+    for (MessageRecorder* recorder : alive)
+      recorder->messages << message;
+    next = previous;
   }
-  if (recorder->previous != nullptr)
-    recorder->previous(type, context, message);
+  if (next != nullptr)
+    next(type, context, message);
 }
 
 } // namespace QuorvantaTest

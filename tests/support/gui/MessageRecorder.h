@@ -1,10 +1,9 @@
 #pragma once
 
 // Records the toolkit's debug output (qDebug, qWarning, ...) while it lives, one text per
-// message, and hands every message on to the handler that was installed before it. Messages
-// from any thread are recorded.
-
-#include <mutex>
+// message, and hands every message on to the handler that was installed before the first
+// recorder that is alive. Recorders may be alive at once, nested or not: each records every
+// message of its own life. Messages from any thread are recorded.
 
 #include <QStringList>
 #include <QtMessageHandler>
@@ -26,9 +25,7 @@ public:
 private:
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-  mutable std::mutex mutex;
   QStringList messages;
-  QtMessageHandler previous = nullptr;
 };
 
 } // namespace QuorvantaTest

@@ -1,0 +1,123 @@
+// Cases run again in a child process: the child runs as the user it is given, in folders of its
+// own, with the rest of this process's environment; the parent sees how it ended, whatever the
+// way, and a skip for lack of something is reported only by a run without failures.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/core/ChildCase.h"
+#include "tests/support/core/TestSupport.h"
+
+namespace {
+
+using QuorvantaTest::ChildCase;
+using Result = ChildCase::Result;
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Root hands the children to the unprivileged user; anyone else keeps its own.
+ChildCase RunChild(const std::string& filter) {
+  const bool root = geteuid() == 0;
+  return ChildCase(filter, root ? QuorvantaTest::UnprivilegedUser : geteuid(),
+                   root ? QuorvantaTest::UnprivilegedUser : getegid());
+}
+
+const char* const KeptVariables[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS",
+                                     "QUORVANTA_SOURCE_DIR"};
+
+// Planted cases, run only as children of the cases below.
+TEST(ChildCaseTest, DISABLED_ShowsItsEnvironment) {
+  for (const char* name : KeptVariables)
+    std::printf("%s=%s\n", name, Variable(name).c_str());
+}
+TEST(ChildCaseTest, DISABLED_Fails) {
+  ADD_FAILURE() << "a planted failure";
+}
+TEST(ChildCaseTest, DISABLED_Skips) {
+  GTEST_SKIP() << "a planted skip";
+}
+TEST(ChildCaseTest, DISABLED_LacksSomething) {
+  QuorvantaTest::SkipForLackOf("a planted need");
+}
+// As a sanitizer's report ends the process (abort_on_error).
+TEST(ChildCaseTest, DISABLED_Aborts) {
+  std::abort();
+}
+// As LeakSanitizer ends a process that leaked.
+TEST(ChildCaseTest, DISABLED_ExitsWithAnError) {
+  std::exit(23);
+}
+
+TEST(ChildCaseTest, TheParentSeesHowTheChildEnded) {
+  const std::string lacks = std::string(QuorvantaTest::LackMark) +
+                            "ChildCaseTest.DISABLED_LacksSomething - a planted need";
+  const struct {
+    std::string filter;
+    Result result;
+    std::string shown;
+    bool marked; // whether a line starts with LackMark
+  } cases[] = {
+      {"DISABLED_ShowsItsEnvironment", Result::Passed, "[  PASSED  ] 1 test.", false},
+      {"DISABLED_Fails", Result::Failed, "a planted failure", false},
+      {"DISABLED_Skips", Result::Skipped, "a planted skip", false},
+      {"DISABLED_LacksSomething", Result::Skipped, "\n  " + lacks + "\n", true},
+      {"DISABLED_LacksSomething:ChildCaseTest.DISABLED_Fails", Result::Failed, "a planted failure",
+       false},
+      {"DISABLED_Aborts", Result::Failed, "ended by signal 6", false},
+      {"DISABLED_ExitsWithAnError", Result::Failed, "ended with exit status 23", false},
+      {"NoSuchCase", Result::Failed, "ended with exit status 0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const ChildCase child = RunChild("ChildCaseTest." + c.filter);
+    EXPECT_EQ(child.GetResult(), c.result) << child.GetOutput();
+    EXPECT_NE(child.GetOutput().find(c.shown), std::string::npos) << child.GetOutput();
+    EXPECT_EQ(child.GetOutput().find(QuorvantaTest::LackMark) != std::string::npos, c.marked)
+        << child.GetOutput();
+  }
+}
+
+TEST(ChildCaseTest, TheChildKeepsTheEnvironmentButGoogleTestsOwn) {
+  // A shard that would not hold the case.
+  setenv("GTEST_TOTAL_SHARDS", "100", 1);
+  setenv("GTEST_SHARD_INDEX", "99", 1);
+  const ChildCase child = RunChild("ChildCaseTest.DISABLED_ShowsItsEnvironment");
+  unsetenv("GTEST_TOTAL_SHARDS");
+  unsetenv("GTEST_SHARD_INDEX");
+  ASSERT_EQ(child.GetResult(), Result::Passed) << child.GetOutput();
+  for (const char* name : KeptVariables) {
+    const std::string line = std::string(name) + "=" + Variable(name) + "\n";
+    EXPECT_NE(child.GetOutput().find(line), std::string::npos) << line << child.GetOutput();
+  }
+}
+
+TEST(ChildCaseTest, AsRootTheCaseRunsAsAnotherUserInFoldersOfItsOwn) {
+  if (QuorvantaTest::HandedToUnprivilegedUser())
+    return;
+  EXPECT_NE(geteuid(), 0u);
+  std::vector<std::string> folders = {"."};
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                           "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+    folders.push_back(Variable(name));
+  for (const std::string& folder : folders) {
+    struct stat status {};
+    ASSERT_EQ(stat(folder.c_str(), &status), 0) << folder;
+    EXPECT_EQ(status.st_uid, geteuid()) << folder;
+    EXPECT_EQ(access(folder.c_str(), W_OK), 0) << folder;
+  }
+  QuorvantaTest::TempDir dir;
+  QuorvantaTest::WriteFile(dir.File("a.txt"), "written");
+  EXPECT_EQ(QuorvantaTest::ReadFile(dir.File("a.txt")), "written");
+}
+
+} // namespace
