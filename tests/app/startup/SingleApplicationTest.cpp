@@ -215,7 +215,7 @@ class SingleApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!QFileInfo(Program()).isExecutable())
-      GTEST_SKIP() << "the program is not built: " << Program().toStdString();
+      QuorvantaTest::SkipForLackOf("the program " + Program().toStdString());
   }
 };
 
@@ -306,7 +306,7 @@ int DeliverAsOtherUser(const QString& socketPath, uid_t user) {
 
 TEST_F(SingleApplicationTest, ProcessOfAnotherUserCannotDeliver) {
   if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to run a process as another user";
+    return QuorvantaTest::SkipForLackOf("root, to run a process as another user");
   Machine machine(0711); // the socket itself is reachable; only its own access rights protect it
   FirstInstance first(machine);
   ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
@@ -324,18 +324,19 @@ TEST_F(SingleApplicationTest, ProcessOfAnotherUserCannotDeliver) {
 TEST_F(SingleApplicationTest, InstanceOfAnotherUserRefusesMessagesFromRoot) {
   // Root passes every file access check, so only the peer check keeps it out.
   if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to run a process as another user";
+    return QuorvantaTest::SkipForLackOf("root, to run a process as another user");
   if (QProcess::execute(QStringLiteral("setpriv"), {QStringLiteral("--version")}) != 0)
-    GTEST_SKIP() << "setpriv is not available";
+    return QuorvantaTest::SkipForLackOf("setpriv");
   Machine machine;
   for (const char* name : {"", "/home", "/config", "/data", "/runtime", "/work", "/work/page.png"})
     if (chown(QFile::encodeName(machine.root.path() + QLatin1String(name)).constData(), OtherUser,
               OtherUser) != 0)
-      GTEST_SKIP() << "cannot hand the folders to the other user";
+      return QuorvantaTest::SkipForLackOf("a way to hand the folders to the other user");
   FirstInstance first(machine, {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                                 QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")});
   if (!first.WaitUntilServing())
-    GTEST_SKIP() << "the program does not start as another user: " << first.Collect().toStdString();
+    return QuorvantaTest::SkipForLackOf("a start of the program as another user: " +
+                                        first.Collect().toStdString());
 
   QLocalSocket socket;
   socket.connectToServer(machine.SocketPath());
@@ -464,7 +465,7 @@ TEST_F(SingleApplicationTest, WithoutAPrivateRuntimeFolderTheInstanceLivesInOneO
 
 TEST_F(SingleApplicationTest, FilesPlantedByAnotherUserDoNotLockTheProgramOut) {
   if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to run a process as another user";
+    return QuorvantaTest::SkipForLackOf("root, to run a process as another user");
   const struct {
     const char* what;
     std::function<bool(const QByteArray& folder, const QByteArray& elsewhere)> plant;

@@ -64,9 +64,9 @@
 
 namespace {
 
-// The window's parts, found by their object names and places.
-struct Parts {
-  explicit Parts(ComicDesktop& window) : window(window) {}
+// The window's controls, found by their object names and places.
+struct Controls {
+  explicit Controls(ComicDesktop& window) : window(window) {}
   QAction* Action(const char* name) const {
     return window.findChild<QAction*>(QLatin1String(name));
   }
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(ComicDesktopTest, FirstStartShowsTheBuiltLayout) {
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   EXPECT_EQ(ComicHost::Current(), window.get());
   EXPECT_EQ(ComicDesktop::Instance(), window.get());
   EXPECT_EQ(window->objectName(), QStringLiteral("ComicDesktopClass"));
@@ -143,27 +143,27 @@ TEST_F(ComicDesktopTest, FirstStartShowsTheBuiltLayout) {
   EXPECT_EQ(window->minimumSize(), QSize(640, 360));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tolvenex Quorvanta :: v2.51-4"));
 
-  EXPECT_EQ(parts.ToolBar()->iconSize(), QSize(46, 20));
-  EXPECT_EQ(parts.ToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-  EXPECT_FALSE(parts.Action("action_Show")->isVisible());
-  EXPECT_TRUE(parts.Action("action_Collapse")->isVisible());
+  EXPECT_EQ(controls.ToolBar()->iconSize(), QSize(46, 20));
+  EXPECT_EQ(controls.ToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_FALSE(controls.Action("action_Show")->isVisible());
+  EXPECT_TRUE(controls.Action("action_Collapse")->isVisible());
 
-  ASSERT_NE(parts.Dock("Libraries"), nullptr);
-  ASSERT_NE(parts.Dock("Bookmarks"), nullptr);
-  EXPECT_TRUE(parts.Dock("Libraries")->isVisible());
-  EXPECT_EQ(window->dockWidgetArea(parts.Dock("Libraries")), Qt::LeftDockWidgetArea);
-  EXPECT_TRUE(parts.Action("action_Libraries")->isChecked());
-  EXPECT_FALSE(parts.Dock("Bookmarks")->isVisible());
-  EXPECT_FALSE(parts.Action("action_Bookmarks")->isChecked());
+  ASSERT_NE(controls.Dock("Libraries"), nullptr);
+  ASSERT_NE(controls.Dock("Bookmarks"), nullptr);
+  EXPECT_TRUE(controls.Dock("Libraries")->isVisible());
+  EXPECT_EQ(window->dockWidgetArea(controls.Dock("Libraries")), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(controls.Action("action_Libraries")->isChecked());
+  EXPECT_FALSE(controls.Dock("Bookmarks")->isVisible());
+  EXPECT_FALSE(controls.Action("action_Bookmarks")->isChecked());
 
-  EXPECT_EQ(parts.TabTexts(), QStringList{QStringLiteral("Home")});
-  EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
-  EXPECT_EQ(parts.FileText(), QStringLiteral("Not viewing a comic"));
-  EXPECT_EQ(parts.PageText(), QStringLiteral("---"));
-  EXPECT_EQ(parts.Label(2)->text(), QStringLiteral("Library: 0 comic(s)"));
-  EXPECT_EQ(parts.Label(3)->text(), QLocale::system().name());
+  EXPECT_EQ(controls.TabTexts(), QStringList{QStringLiteral("Home")});
+  EXPECT_EQ(controls.Tabs()->currentIndex(), 0);
+  EXPECT_EQ(controls.FileText(), QStringLiteral("Not viewing a comic"));
+  EXPECT_EQ(controls.PageText(), QStringLiteral("---"));
+  EXPECT_EQ(controls.Label(2)->text(), QStringLiteral("Library: 0 comic(s)"));
+  EXPECT_EQ(controls.Label(3)->text(), QLocale::system().name());
   for (const char* name : NavigationActions)
-    EXPECT_FALSE(parts.Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(controls.Action(name)->isEnabled()) << name;
 }
 
 TEST_F(ComicDesktopTest, FormHoldsTheSeventeenActionsWithTheirTexts) {
@@ -191,9 +191,9 @@ TEST_F(ComicDesktopTest, FormHoldsTheSeventeenActionsWithTheirTexts) {
       {"action_Bookmarks", "&Bookmarks", "View and edit your bookmarks"},
   };
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   for (const Row& row : rows) {
-    QAction* action = parts.Action(row.name);
+    QAction* action = controls.Action(row.name);
     ASSERT_NE(action, nullptr) << row.name;
     EXPECT_EQ(action->text(), QLatin1String(row.text));
     EXPECT_EQ(action->toolTip(), QLatin1String(row.toolTip));
@@ -222,7 +222,7 @@ double DarkShare(const QIcon& icon, int side) {
 // mostly dark at the two tool bar sizes.
 TEST_F(ComicDesktopTest, ActionIconsAreSquareDrawingsThatReadAtSmallSizes) {
   auto window = NewWindow();
-  for (QAction* action : Parts(*window).ToolBar()->actions()) {
+  for (QAction* action : Controls(*window).ToolBar()->actions()) {
     if (action->isSeparator() || action->icon().isNull())
       continue;
     SCOPED_TRACE(action->objectName().toStdString());
@@ -253,32 +253,32 @@ TEST_F(ComicDesktopTest, RestoredWindowThatNoLongerFitsComesBackInside) {
 TEST_F(ComicDesktopTest, ToolBarCollapsesAndItsSizeIsStored) {
   {
     auto window = NewWindow();
-    Parts(*window).Action("action_Collapse")->trigger();
+    Controls(*window).Action("action_Collapse")->trigger();
     window->close();
   }
   EXPECT_FALSE(QSettings().value(QStringLiteral("MainWindow/MenuFull")).toBool());
   auto window = NewWindow();
-  Parts parts(*window);
-  EXPECT_EQ(parts.ToolBar()->iconSize(), QSize(16, 16));
-  EXPECT_EQ(parts.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-  EXPECT_TRUE(parts.Action("action_Show")->isVisible());
-  EXPECT_FALSE(parts.Action("action_Collapse")->isVisible());
-  parts.Action("action_Show")->trigger();
-  EXPECT_EQ(parts.ToolBar()->iconSize(), QSize(46, 20));
-  EXPECT_FALSE(parts.Action("action_Show")->isVisible());
+  Controls controls(*window);
+  EXPECT_EQ(controls.ToolBar()->iconSize(), QSize(16, 16));
+  EXPECT_EQ(controls.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_TRUE(controls.Action("action_Show")->isVisible());
+  EXPECT_FALSE(controls.Action("action_Collapse")->isVisible());
+  controls.Action("action_Show")->trigger();
+  EXPECT_EQ(controls.ToolBar()->iconSize(), QSize(46, 20));
+  EXPECT_FALSE(controls.Action("action_Show")->isVisible());
 }
 
 TEST_F(ComicDesktopTest, ClosingADockUnchecksItsActionAndTheActionShowsItAgain) {
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   for (const char* dock : {"Libraries", "Bookmarks"}) {
-    QAction* action = parts.Action(dock[0] == 'L' ? "action_Libraries" : "action_Bookmarks");
+    QAction* action = controls.Action(dock[0] == 'L' ? "action_Libraries" : "action_Bookmarks");
     action->setChecked(true);
-    EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
-    parts.Dock(dock)->close();
+    EXPECT_TRUE(controls.Dock(dock)->isVisible()) << dock;
+    controls.Dock(dock)->close();
     EXPECT_FALSE(action->isChecked()) << dock;
     action->setChecked(true);
-    EXPECT_TRUE(parts.Dock(dock)->isVisible()) << dock;
+    EXPECT_TRUE(controls.Dock(dock)->isVisible()) << dock;
   }
 }
 
@@ -335,10 +335,10 @@ TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
     QSettings().clear();
     {
       auto window = NewWindow();
-      Parts parts(*window);
+      Controls controls(*window);
       for (int index = 0; index < 2; ++index) {
-        parts.Dock(docks[index].name)->setFloating(row.stored[index].floating);
-        parts.Action(docks[index].action)->setChecked(row.stored[index].visible);
+        controls.Dock(docks[index].name)->setFloating(row.stored[index].floating);
+        controls.Action(docks[index].action)->setChecked(row.stored[index].visible);
       }
       window->close();
     }
@@ -346,14 +346,14 @@ TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
     DockShowRecorder recorder(window);
     window.show();
     ASSERT_TRUE(QuorvantaTest::WaitFor([&] { return window.windowHandle()->isExposed(); }));
-    Parts parts(window);
+    Controls controls(window);
     for (int index = 0; index < 2; ++index) {
       SCOPED_TRACE(docks[index].name);
       const Layout& stored = row.stored[index];
-      QDockWidget* dock = parts.Dock(docks[index].name);
+      QDockWidget* dock = controls.Dock(docks[index].name);
       EXPECT_EQ(dock->isFloating(), stored.floating);
       EXPECT_EQ(dock->isVisible(), stored.visible);
-      EXPECT_EQ(parts.Action(docks[index].action)->isChecked(), stored.visible);
+      EXPECT_EQ(controls.Action(docks[index].action)->isChecked(), stored.visible);
       EXPECT_EQ(recorder.ShownAfterTheWindow(QLatin1String(docks[index].name)),
                 stored.floating && stored.visible);
       if (!stored.floating) {
@@ -370,18 +370,18 @@ TEST_F(ComicDesktopTest, RestoredFloatingDocksStandAboveTheWindow) {
 TEST_F(ComicDesktopTest, ZoomSliderKeepsATrackOnASmallScreenWithTheBookmarksShown) {
   const QString comic = Comic(QStringLiteral("Small 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   window->resize(1022, 575);
   LaunchComic(comic, -1);
-  auto* slider = parts.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"));
+  auto* slider = controls.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"));
   const int steps = (slider->maximum() - slider->minimum()) / slider->singleStep();
   const auto travel = [&] {
     return slider->height() - slider->style()->pixelMetric(QStyle::PM_SliderLength);
   };
   for (const bool docked : {false, true}) {
-    parts.Action("action_Bookmarks")->setChecked(docked);
+    controls.Action("action_Bookmarks")->setChecked(docked);
     QuorvantaTest::WaitFor(
-        [&] { return parts.Dock("Bookmarks")->isVisible() == docked && travel() >= 3 * steps; });
+        [&] { return controls.Dock("Bookmarks")->isVisible() == docked && travel() >= 3 * steps; });
     EXPECT_GE(travel(), 3 * steps) << "bookmarks shown: " << docked;
   }
 }
@@ -403,8 +403,8 @@ TEST_F(ComicDesktopTest, StartUpBoxOfAnUnreadableLibraryStandsOverTheWindow) {
 }
 
 // The current tab's page view, also while it is detached: the tab's focus proxy.
-ComicView* CurrentView(const Parts& parts) {
-  return qobject_cast<ComicView*>(parts.Current()->focusProxy());
+ComicView* CurrentView(const Controls& controls) {
+  return qobject_cast<ComicView*>(controls.Current()->focusProxy());
 }
 
 // The named slots are private. The template arguments of an explicit instantiation may name
@@ -467,10 +467,10 @@ template struct SlotLink<"FullscreenClicked()", &QAction::triggered,
 TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
   using Quorvanta::FitMode;
   const auto fitOf = [](FitMode mode) {
-    return [mode](Parts& p) { EXPECT_EQ(CurrentView(p)->GetFitMode(), mode); };
+    return [mode](Controls& p) { EXPECT_EQ(CurrentView(p)->GetFitMode(), mode); };
   };
   const auto toolbarIs = [](bool full) {
-    return [full](Parts& p) {
+    return [full](Controls& p) {
       EXPECT_EQ(p.ToolBar()->iconSize(), full ? QSize(46, 20) : QSize(16, 16));
       EXPECT_EQ(p.ToolBar()->toolButtonStyle(),
                 full ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
@@ -481,52 +481,52 @@ TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
   const struct Row {
     const char* slot;
     const char* sender; // the object name of the action or dock whose signal reaches the slot
-    std::function<void(Parts&)> drive;
-    std::function<void(Parts&)> check;
+    std::function<void(Controls&)> drive;
+    std::function<void(Controls&)> check;
   } rows[] = {
       {"ViewLibrariesToggled(bool)", "action_Libraries",
-       [](Parts& p) { p.Action("action_Libraries")->setChecked(false); },
-       [](Parts& p) { EXPECT_FALSE(p.Dock("Libraries")->isVisible()); }},
+       [](Controls& p) { p.Action("action_Libraries")->setChecked(false); },
+       [](Controls& p) { EXPECT_FALSE(p.Dock("Libraries")->isVisible()); }},
       {"ViewBookmarksToggled(bool)", "action_Bookmarks",
-       [](Parts& p) { p.Action("action_Bookmarks")->setChecked(true); },
-       [](Parts& p) { EXPECT_TRUE(p.Dock("Bookmarks")->isVisible()); }},
-      {"CloseTriggered()", "action_Close", [](Parts& p) { p.Action("action_Close")->trigger(); },
-       [](Parts& p) {
+       [](Controls& p) { p.Action("action_Bookmarks")->setChecked(true); },
+       [](Controls& p) { EXPECT_TRUE(p.Dock("Bookmarks")->isVisible()); }},
+      {"CloseTriggered()", "action_Close", [](Controls& p) { p.Action("action_Close")->trigger(); },
+       [](Controls& p) {
          EXPECT_FALSE(p.window.isVisible());
          EXPECT_TRUE(QSettings().contains(QStringLiteral("MainWindow/MenuFull")))
              << "closed through closeEvent";
        }},
       {"ShowToolbarTriggered()", "action_Show",
-       [](Parts& p) {
+       [](Controls& p) {
          p.Action("action_Collapse")->trigger();
          p.Action("action_Show")->trigger();
        },
        toolbarIs(true)},
       {"CollapseToolbarTriggered()", "action_Collapse",
-       [](Parts& p) { p.Action("action_Collapse")->trigger(); }, toolbarIs(false)},
-      {"LibrariesCloseTriggered()", "Libraries", [](Parts& p) { p.Dock("Libraries")->close(); },
-       [](Parts& p) { EXPECT_FALSE(p.Action("action_Libraries")->isChecked()); }},
+       [](Controls& p) { p.Action("action_Collapse")->trigger(); }, toolbarIs(false)},
+      {"LibrariesCloseTriggered()", "Libraries", [](Controls& p) { p.Dock("Libraries")->close(); },
+       [](Controls& p) { EXPECT_FALSE(p.Action("action_Libraries")->isChecked()); }},
       {"BookmarksCloseTriggered()", "Bookmarks",
-       [](Parts& p) {
+       [](Controls& p) {
          p.Action("action_Bookmarks")->setChecked(true);
          p.Dock("Bookmarks")->close();
        },
-       [](Parts& p) { EXPECT_FALSE(p.Action("action_Bookmarks")->isChecked()); }},
+       [](Controls& p) { EXPECT_FALSE(p.Action("action_Bookmarks")->isChecked()); }},
       {"PageFitAllTriggered()", "action_FitAll",
-       [](Parts& p) { p.Action("action_FitAll")->trigger(); }, fitOf(FitMode::FitAll)},
+       [](Controls& p) { p.Action("action_FitAll")->trigger(); }, fitOf(FitMode::FitAll)},
       {"PageFitWidthTriggered()", "action_FitWidth",
-       [](Parts& p) { p.Action("action_FitWidth")->trigger(); }, fitOf(FitMode::FitWidth)},
+       [](Controls& p) { p.Action("action_FitWidth")->trigger(); }, fitOf(FitMode::FitWidth)},
       {"PageFitHeightTriggered()", "action_FitHeight",
-       [](Parts& p) { p.Action("action_FitHeight")->trigger(); }, fitOf(FitMode::FitHeight)},
+       [](Controls& p) { p.Action("action_FitHeight")->trigger(); }, fitOf(FitMode::FitHeight)},
       {"PageForwardTriggered()", "action_PageFoward",
-       [](Parts& p) { p.Action("action_PageFoward")->trigger(); },
-       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 3); }},
+       [](Controls& p) { p.Action("action_PageFoward")->trigger(); },
+       [](Controls& p) { EXPECT_EQ(p.CurrentPage(), 3); }},
       {"PageBackTriggered()", "action_PageBack",
-       [](Parts& p) { p.Action("action_PageBack")->trigger(); },
-       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
+       [](Controls& p) { p.Action("action_PageBack")->trigger(); },
+       [](Controls& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
       {"FullscreenClicked()", "action_FullScreen",
-       [](Parts& p) { p.Action("action_FullScreen")->trigger(); },
-       [](Parts& p) {
+       [](Controls& p) { p.Action("action_FullScreen")->trigger(); },
+       [](Controls& p) {
          ComicView* view = CurrentView(p);
          EXPECT_EQ(view->parentWidget(), nullptr);
          EXPECT_EQ(view->windowModality(), Qt::ApplicationModal);
@@ -537,15 +537,15 @@ TEST_F(ComicDesktopTest, EachNamedSlotRunsFromItsActionOrSignal) {
     SCOPED_TRACE(row.slot);
     QSettings().clear();
     auto window = NewWindow();
-    Parts parts(*window);
+    Controls controls(*window);
     const QMetaObject* meta = window->metaObject();
     const int slot = meta->indexOfSlot(row.slot);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(meta->method(slot).access(), QMetaMethod::Private);
     LaunchComic(comic, 2);
-    ASSERT_EQ(CurrentView(parts)->GetFitMode(), FitMode::Scaled);
-    row.drive(parts);
-    row.check(parts);
+    ASSERT_EQ(CurrentView(controls)->GetFitMode(), FitMode::Scaled);
+    row.drive(controls);
+    row.check(controls);
     const auto check = SlotChecks().find(row.slot);
     ASSERT_NE(check, SlotChecks().end()) << "no SlotLink";
     EXPECT_TRUE(check->second(window->findChild<QObject*>(QLatin1String(row.sender)), *window))
@@ -571,7 +571,7 @@ TEST_F(ComicDesktopTest, RefusedOpeningsShowTheirBoxAndChangeNothing) {
       {fifo, "The file no longer exists."},
   };
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     QuorvantaTest::ModalDialogWatcher watcher;
@@ -580,8 +580,8 @@ TEST_F(ComicDesktopTest, RefusedOpeningsShowTheirBoxAndChangeNothing) {
     EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Open"));
     EXPECT_EQ(watcher.Dialogs()[0].text, QLatin1String(c.text));
     EXPECT_EQ(watcher.Dialogs()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(parts.Tabs()->count(), 1);
-    EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(controls.Tabs()->count(), 1);
+    EXPECT_EQ(controls.Tabs()->currentIndex(), 0);
     EXPECT_TRUE(QSettings().value(QStringLiteral("RecentComics")).toStringList().isEmpty());
   }
 }
@@ -590,53 +590,53 @@ TEST_F(ComicDesktopTest, OpeningTheSamePathAgainSelectsItsTab) {
   const QString first = Comic(QStringLiteral("Book 001.cbz"));
   const QString other = Comic(QStringLiteral("book 001.cbz")); // another file on this platform
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(first, -1);
   LaunchComic(other, -1);
-  EXPECT_EQ(parts.Tabs()->count(), 3);
-  EXPECT_EQ(QString::fromStdString(parts.Current()->GetComicPath()), other);
+  EXPECT_EQ(controls.Tabs()->count(), 3);
+  EXPECT_EQ(QString::fromStdString(controls.Current()->GetComicPath()), other);
 
   LaunchComic(first, 3);
-  EXPECT_EQ(parts.Tabs()->count(), 3);
-  EXPECT_EQ(parts.Tabs()->currentIndex(), 1);
-  EXPECT_EQ(parts.CurrentPage(), 3);
+  EXPECT_EQ(controls.Tabs()->count(), 3);
+  EXPECT_EQ(controls.Tabs()->currentIndex(), 1);
+  EXPECT_EQ(controls.CurrentPage(), 3);
   LaunchComic(first, -1); // a negative page keeps the page
-  EXPECT_EQ(parts.CurrentPage(), 3);
+  EXPECT_EQ(controls.CurrentPage(), 3);
   EXPECT_EQ(QSettings().value(QStringLiteral("RecentComics")).toStringList(),
             (QStringList{first, other}));
   EXPECT_TRUE(window->IsComicOpen(first));
   EXPECT_FALSE(window->IsComicOpen(folder.filePath(QStringLiteral("BOOK 001.cbz"))));
 
   window->CloseComic(first);
-  EXPECT_EQ(parts.Tabs()->count(), 2);
+  EXPECT_EQ(controls.Tabs()->count(), 2);
   EXPECT_FALSE(window->IsComicOpen(first));
 }
 
 TEST_F(ComicDesktopTest, StatusFollowsTheCurrentTabAndShowsFileNamesAsText) {
   const QString comic = Comic(QStringLiteral("Tom & <b>Jerry 002.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(comic, -1);
-  EXPECT_EQ(parts.Tabs()->tabText(1), QStringLiteral("Tom && <b>Jerry #2"));
-  EXPECT_EQ(parts.Tabs()->tabIcon(1).isNull(), false);
-  EXPECT_EQ(parts.FileText(), QStringLiteral("File: Tom & <b>Jerry #2"));
-  EXPECT_EQ(parts.Label(0)->textFormat(), Qt::PlainText);
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 1 of 5"));
-  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
-  EXPECT_TRUE(parts.Action("action_PageFoward")->isEnabled());
+  EXPECT_EQ(controls.Tabs()->tabText(1), QStringLiteral("Tom && <b>Jerry #2"));
+  EXPECT_EQ(controls.Tabs()->tabIcon(1).isNull(), false);
+  EXPECT_EQ(controls.FileText(), QStringLiteral("File: Tom & <b>Jerry #2"));
+  EXPECT_EQ(controls.Label(0)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 1 of 5"));
+  EXPECT_FALSE(controls.Action("action_PageBack")->isEnabled());
+  EXPECT_TRUE(controls.Action("action_PageFoward")->isEnabled());
 
-  parts.Action("action_PageFoward")->trigger();
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2 of 5"));
-  EXPECT_TRUE(parts.Action("action_PageBack")->isEnabled());
+  controls.Action("action_PageFoward")->trigger();
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 2 of 5"));
+  EXPECT_TRUE(controls.Action("action_PageBack")->isEnabled());
 
   Configuration::Instance().SetShowFullPath(true);
-  EXPECT_EQ(parts.FileText(), QStringLiteral("File: ") + comic);
+  EXPECT_EQ(controls.FileText(), QStringLiteral("File: ") + comic);
   Configuration::Instance().SetShowFullPath(false);
 
-  parts.Tabs()->setCurrentIndex(0);
-  EXPECT_EQ(parts.FileText(), QStringLiteral("Not viewing a comic"));
+  controls.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(controls.FileText(), QStringLiteral("Not viewing a comic"));
   for (const char* name : NavigationActions)
-    EXPECT_FALSE(parts.Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(controls.Action(name)->isEnabled()) << name;
 }
 
 // One key of each reader command: page moves, fit modes, one or two pages, zoom, full screen.
@@ -662,43 +662,43 @@ TEST_F(ComicDesktopTest, KeyCommandsActOnTheCurrentComic) {
     const char* what;
     int key;
     Qt::KeyboardModifiers modifiers;
-    std::function<void(Parts&)> check;
+    std::function<void(Controls&)> check;
   } rows[] = {
       {"] next page", Qt::Key_BracketRight, Qt::NoModifier,
-       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
+       [](Controls& p) { EXPECT_EQ(p.CurrentPage(), 1); }},
       {"Ctrl+End last page", Qt::Key_End, Qt::ControlModifier,
-       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 4); }},
+       [](Controls& p) { EXPECT_EQ(p.CurrentPage(), 4); }},
       {"[ at the first page", Qt::Key_BracketLeft, Qt::NoModifier,
-       [](Parts& p) { EXPECT_EQ(p.CurrentPage(), 0); }},
+       [](Controls& p) { EXPECT_EQ(p.CurrentPage(), 0); }},
       {"Ctrl+2 two pages", Qt::Key_2, Qt::ControlModifier,
-       [](Parts& p) {
+       [](Controls& p) {
          bool second = false;
          p.Current()->GetPage(second);
          EXPECT_TRUE(second);
        }},
       {"Ctrl+L hides the libraries", Qt::Key_L, Qt::ControlModifier,
-       [](Parts& p) {
+       [](Controls& p) {
          EXPECT_FALSE(p.Action("action_Libraries")->isChecked());
          EXPECT_FALSE(p.Dock("Libraries")->isVisible());
        }},
       {"Ctrl+Tab wraps to the first tab", Qt::Key_Tab, Qt::ControlModifier,
-       [](Parts& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); }},
+       [](Controls& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); }},
       {"Home selects the home tab", Qt::Key_Home, Qt::NoModifier,
-       [](Parts& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); }},
+       [](Controls& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); }},
       {"Ctrl+C closes the comic tab", Qt::Key_C, Qt::ControlModifier,
-       [](Parts& p) { EXPECT_EQ(p.TabTexts(), QStringList{QStringLiteral("Home")}); }},
+       [](Controls& p) { EXPECT_EQ(p.TabTexts(), QStringList{QStringLiteral("Home")}); }},
       {"Ctrl+F with the panel's dock hidden", Qt::Key_F, Qt::ControlModifier,
-       [](Parts& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 1); }},
+       [](Controls& p) { EXPECT_EQ(p.Tabs()->currentIndex(), 1); }},
   };
   const QString comic = Comic(QStringLiteral("Keys 001.cbz"));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     auto window = NewWindow();
-    Parts parts(*window);
+    Controls controls(*window);
     LaunchComic(comic, 0);
-    ASSERT_EQ(parts.Tabs()->currentIndex(), 1);
+    ASSERT_EQ(controls.Tabs()->currentIndex(), 1);
     EXPECT_TRUE(Press(*window, row.key, row.modifiers));
-    row.check(parts);
+    row.check(controls);
   }
 }
 
@@ -707,29 +707,29 @@ TEST_F(ComicDesktopTest, KeyCommandsActOnTheCurrentComic) {
 TEST_F(ComicDesktopTest, EveryMoveOfTheWindowIsReportedOnceAndOnlyThen) {
   const QString comic = Comic(QStringLiteral("Moves 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(comic, 0);
   const QuorvantaTest::PageMove moves[] = {
       {"] key", 1, [&] { Press(*window, Qt::Key_BracketRight); }, 2},
       {"[ key", 1, [&] { Press(*window, Qt::Key_BracketLeft); }, 0},
       {"Ctrl+End key", 1, [&] { Press(*window, Qt::Key_End, Qt::ControlModifier); }, 4},
-      {"forward tool", 1, [&] { parts.Action("action_PageFoward")->trigger(); }, 2},
-      {"back tool", 1, [&] { parts.Action("action_PageBack")->trigger(); }, 0},
+      {"forward tool", 1, [&] { controls.Action("action_PageFoward")->trigger(); }, 2},
+      {"back tool", 1, [&] { controls.Action("action_PageBack")->trigger(); }, 0},
       {"launch at a page", 1, [&] { LaunchComic(comic, 3); }, 3},
       {"] key on the last page", 4, [&] { Press(*window, Qt::Key_BracketRight); }, -1},
       {"[ key on the first page", 0, [&] { Press(*window, Qt::Key_BracketLeft); }, -1},
-      {"forward tool on the last page", 4, [&] { parts.Action("action_PageFoward")->trigger(); },
+      {"forward tool on the last page", 4, [&] { controls.Action("action_PageFoward")->trigger(); },
        -1},
   };
-  QSignalSpy changes(parts.Current(), &ComicViewWidget::PageChanged);
+  QSignalSpy changes(controls.Current(), &ComicViewWidget::PageChanged);
   for (const auto& m : moves) {
     SCOPED_TRACE(m.cause);
-    parts.Current()->GoToPage(m.start);
+    controls.Current()->GoToPage(m.start);
     changes.clear();
     m.move();
     ASSERT_EQ(changes.count(), m.page < 0 ? 0 : 1);
-    EXPECT_EQ(parts.CurrentPage(), m.page < 0 ? m.start : m.page);
-    EXPECT_EQ(parts.PageText(), QStringLiteral("Page: %1 of 5").arg(parts.CurrentPage() + 1));
+    EXPECT_EQ(controls.CurrentPage(), m.page < 0 ? m.start : m.page);
+    EXPECT_EQ(controls.PageText(), QStringLiteral("Page: %1 of 5").arg(controls.CurrentPage() + 1));
   }
 }
 
@@ -757,9 +757,9 @@ TEST_F(ComicDesktopTest, ReaderKeysActAlikeInTheWindowAndInFullScreen) {
     for (const bool fullScreen : {false, true}) {
       QSettings().clear();
       auto window = NewWindow();
-      Parts parts(*window);
+      Controls controls(*window);
       LaunchComic(comic, 2);
-      auto* view = parts.Current()->findChild<ComicView*>();
+      auto* view = controls.Current()->findChild<ComicView*>();
       if (fullScreen) {
         EXPECT_TRUE(Press(*window, Qt::Key_F11));
         ASSERT_EQ(view->parentWidget(), nullptr);
@@ -784,16 +784,16 @@ TEST_F(ComicDesktopTest, ReaderKeysActAlikeInTheWindowAndInFullScreen) {
 TEST_F(ComicDesktopTest, KeyCommandsWithTheHomeTabCurrentDoNothingButAreConsumed) {
   const QString comic = Comic(QStringLiteral("Home 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(comic, 2);
-  parts.Tabs()->setCurrentIndex(0);
+  controls.Tabs()->setCurrentIndex(0);
   for (const auto& [key, modifiers] : ReaderKeys) {
     EXPECT_TRUE(Press(*window, key, modifiers)) << key;
-    EXPECT_EQ(parts.Tabs()->currentIndex(), 0) << key;
+    EXPECT_EQ(controls.Tabs()->currentIndex(), 0) << key;
   }
-  parts.Tabs()->setCurrentIndex(1);
-  EXPECT_EQ(parts.CurrentPage(), 2);
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 3 of 5"));
+  controls.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(controls.CurrentPage(), 2);
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 3 of 5"));
   // Keys without a command reach the base class, which ignores them.
   EXPECT_FALSE(Press(*window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
 }
@@ -838,17 +838,17 @@ TEST_F(ComicDesktopTest, KeyCommandsReachTheWindowWhateverWidgetInTheTabHasTheFo
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     auto window = NewWindow();
-    Parts parts(*window);
+    Controls controls(*window);
     LaunchComic(comic, 2);
     if (row.homeTab) {
-      parts.Tabs()->setCurrentIndex(0);
-      parts.Tabs()->widget(0)->findChild<QTextBrowser*>()->setFocus();
+      controls.Tabs()->setCurrentIndex(0);
+      controls.Tabs()->widget(0)->findChild<QTextBrowser*>()->setFocus();
     } else {
-      parts.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"))->setFocus();
+      controls.Current()->findChild<QSlider*>(QStringLiteral("sliderZoom"))->setFocus();
     }
     PressOnFocus(*window, row.key, row.modifiers);
-    EXPECT_EQ(parts.TabTexts(), row.tabs);
-    EXPECT_EQ(parts.Tabs()->currentIndex(), row.currentTab);
+    EXPECT_EQ(controls.TabTexts(), row.tabs);
+    EXPECT_EQ(controls.Tabs()->currentIndex(), row.currentTab);
     bool second = false;
     EXPECT_EQ(window->findChild<ComicViewWidget*>()->GetPage(second), row.page);
   }
@@ -857,10 +857,12 @@ TEST_F(ComicDesktopTest, KeyCommandsReachTheWindowWhateverWidgetInTheTabHasTheFo
 TEST_F(ComicDesktopTest, SwitchingBetweenOneAndTwoPagesRefreshesStatusAndStrip) {
   const QString comic = Comic(QStringLiteral("Pairs 001.cbz"), 10);
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(comic, 1);
-  parts.Current()->findChild<QToolButton*>(QStringLiteral("toolButtonBrowser"))->setChecked(true);
-  const auto& labels = parts.Current()->findChild<BrowserContent*>()->Labels();
+  controls.Current()
+      ->findChild<QToolButton*>(QStringLiteral("toolButtonBrowser"))
+      ->setChecked(true);
+  const auto& labels = controls.Current()->findChild<BrowserContent*>()->Labels();
   ASSERT_EQ(labels.size(), 10u);
   const auto highlighted = [&] {
     std::vector<int> pages;
@@ -869,18 +871,18 @@ TEST_F(ComicDesktopTest, SwitchingBetweenOneAndTwoPagesRefreshesStatusAndStrip) 
         pages.push_back(page);
     return pages;
   };
-  QSignalSpy pageChanges(parts.Current(), &ComicViewWidget::PageChanged);
+  QSignalSpy pageChanges(controls.Current(), &ComicViewWidget::PageChanged);
   const QString memory = PerUserKeys::PageMemory(comic.toStdString()).name;
   QSettings().remove(memory);
 
   PressOnFocus(*window, Qt::Key_2, Qt::ControlModifier);
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2/3 of 10"));
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 2/3 of 10"));
   EXPECT_EQ(highlighted(), (std::vector<int>{1, 2}));
   PressOnFocus(*window, Qt::Key_1, Qt::ControlModifier);
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2 of 10"));
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 2 of 10"));
   EXPECT_EQ(highlighted(), std::vector<int>{1});
-  parts.Current()->findChild<QToolButton*>(QStringLiteral("toolButton2"))->click();
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 2/3 of 10"));
+  controls.Current()->findChild<QToolButton*>(QStringLiteral("toolButton2"))->click();
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 2/3 of 10"));
   EXPECT_EQ(pageChanges.count(), 0);
   EXPECT_FALSE(QSettings().contains(memory));
 }
@@ -894,9 +896,9 @@ TEST_F(ComicDesktopTest, LongPathIsElidedAndTheOtherStatusFieldsStayVisible) {
   path += QStringLiteral("/Far 001.cbz");
   Configuration::Instance().SetShowFullPath(true);
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(path, -1);
-  auto* file = static_cast<ElidedLabel*>(parts.Label(0));
+  auto* file = static_cast<ElidedLabel*>(controls.Label(0));
   // The status bar lays out.
   EXPECT_TRUE(QuorvantaTest::WaitFor([&] { return file->ShownText().contains(QChar(0x2026)); }));
   EXPECT_EQ(file->text(), QStringLiteral("File: ") + path);
@@ -905,8 +907,8 @@ TEST_F(ComicDesktopTest, LongPathIsElidedAndTheOtherStatusFieldsStayVisible) {
   EXPECT_TRUE(file->ShownText().endsWith(QStringLiteral("Far 001.cbz")));
   const QRect bar = window->statusBar()->rect();
   for (int index = 1; index <= 3; ++index) {
-    EXPECT_TRUE(parts.Label(index)->isVisible()) << index;
-    EXPECT_TRUE(bar.contains(parts.Label(index)->geometry())) << index;
+    EXPECT_TRUE(controls.Label(index)->isVisible()) << index;
+    EXPECT_TRUE(bar.contains(controls.Label(index)->geometry())) << index;
   }
 }
 
@@ -929,18 +931,18 @@ TEST_F(ComicDesktopTest, KeyCommandsOpenTheDialogsAndTheRecentMenu) {
 TEST_F(ComicDesktopTest, HomeCommandRecreatesAClosedHomeTab) {
   const QString comic = Comic(QStringLiteral("Away 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(comic, -1);
-  parts.Tabs()->setCurrentIndex(0);
+  controls.Tabs()->setCurrentIndex(0);
   EXPECT_TRUE(Press(*window, Qt::Key_C, Qt::ControlModifier)); // closes the home tab
-  EXPECT_EQ(parts.TabTexts(), QStringList{QStringLiteral("Away #1")});
-  parts.Action("action_Home")->trigger();
-  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("Away #1")}));
-  EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
-  parts.Tabs()->setCurrentIndex(1);
-  parts.Action("action_Home")->trigger(); // one exists: only selected
-  EXPECT_EQ(parts.Tabs()->count(), 2);
-  EXPECT_EQ(parts.Tabs()->currentIndex(), 0);
+  EXPECT_EQ(controls.TabTexts(), QStringList{QStringLiteral("Away #1")});
+  controls.Action("action_Home")->trigger();
+  EXPECT_EQ(controls.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("Away #1")}));
+  EXPECT_EQ(controls.Tabs()->currentIndex(), 0);
+  controls.Tabs()->setCurrentIndex(1);
+  controls.Action("action_Home")->trigger(); // one exists: only selected
+  EXPECT_EQ(controls.Tabs()->count(), 2);
+  EXPECT_EQ(controls.Tabs()->currentIndex(), 0);
 }
 
 TEST_F(ComicDesktopTest, SessionIsStoredAtCloseAndReopenedWithTheSameTabCurrent) {
@@ -964,15 +966,15 @@ TEST_F(ComicDesktopTest, SessionIsStoredAtCloseAndReopenedWithTheSameTabCurrent)
     const QStringList opened = comics.mid(0, c.opened);
     {
       auto window = NewWindow();
-      Parts parts(*window);
+      Controls controls(*window);
       for (const QString& comic : opened)
         LaunchComic(comic, -1);
       if (c.closeHome)
-        parts.Tabs()->tabCloseRequested(0);
+        controls.Tabs()->tabCloseRequested(0);
       if (c.current < 0)
-        parts.Action("action_Home")->trigger();
+        controls.Action("action_Home")->trigger();
       else
-        parts.Tabs()->setCurrentIndex(c.current + (c.closeHome ? 0 : 1));
+        controls.Tabs()->setCurrentIndex(c.current + (c.closeHome ? 0 : 1));
       window->close();
     }
     QSettings settings;
@@ -980,10 +982,10 @@ TEST_F(ComicDesktopTest, SessionIsStoredAtCloseAndReopenedWithTheSameTabCurrent)
     EXPECT_EQ(settings.value(QStringLiteral("LastSessionIndex")).toInt(), c.storedIndex);
 
     auto window = NewWindow();
-    Parts parts(*window);
-    ASSERT_EQ(parts.Tabs()->count(), c.opened + 1);
-    EXPECT_EQ(parts.Tabs()->tabText(0), QStringLiteral("Home"));
-    EXPECT_EQ(parts.Current() ? FromStdString(parts.Current()->GetComicPath()) : QString(),
+    Controls controls(*window);
+    ASSERT_EQ(controls.Tabs()->count(), c.opened + 1);
+    EXPECT_EQ(controls.Tabs()->tabText(0), QStringLiteral("Home"));
+    EXPECT_EQ(controls.Current() ? FromStdString(controls.Current()->GetComicPath()) : QString(),
               c.current < 0 ? QString() : opened[c.current]);
   }
 }
@@ -997,13 +999,13 @@ TEST_F(ComicDesktopTest, SessionReopeningSkipsGoneComicsAndFollowsTheSetting) {
     QuorvantaTest::ModalDialogWatcher watcher;
     auto window = NewWindow();
     EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("Open")});
-    Parts parts(*window);
-    EXPECT_EQ(parts.Tabs()->count(), 2);
-    EXPECT_EQ(parts.Tabs()->currentIndex(), 1); // index 2 lies beyond the tabs
+    Controls controls(*window);
+    EXPECT_EQ(controls.Tabs()->count(), 2);
+    EXPECT_EQ(controls.Tabs()->currentIndex(), 1); // index 2 lies beyond the tabs
   }
   Configuration::Instance().SetReopenSession(false);
   auto window = NewWindow();
-  EXPECT_EQ(Parts(*window).Tabs()->count(), 1);
+  EXPECT_EQ(Controls(*window).Tabs()->count(), 1);
   window->close(); // the stored list is overwritten
   EXPECT_TRUE(QSettings().value(QStringLiteral("LastSessionComics")).toStringList().isEmpty());
   EXPECT_EQ(QSettings().value(QStringLiteral("LastSessionIndex")).toInt(), 0);
@@ -1013,17 +1015,17 @@ TEST_F(ComicDesktopTest, SecondInstanceMessageOpensEachPathInOrder) {
   const QString a = Comic(QStringLiteral("First 001.cbz"));
   const QString b = Comic(QStringLiteral("Second 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   const auto deliver = [&](const QString& message) {
     QMetaObject::invokeMethod(window.get(), "SingleAppMsgReceived", Q_ARG(QString, message));
   };
   deliver(QString());
   deliver(QStringLiteral("****"));
-  EXPECT_EQ(parts.Tabs()->count(), 1);
+  EXPECT_EQ(controls.Tabs()->count(), 1);
 
   deliver(a + QStringLiteral("**") + b + QStringLiteral("**"));
-  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("First #1"),
-                                           QStringLiteral("Second #1")}));
+  EXPECT_EQ(controls.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("First #1"),
+                                              QStringLiteral("Second #1")}));
   QuorvantaTest::ModalDialogWatcher watcher;
   deliver(folder.filePath(QStringLiteral("gone.cbz")) + QStringLiteral("**"));
   EXPECT_EQ(watcher.Titles(), QStringList{QStringLiteral("Open")});
@@ -1032,7 +1034,7 @@ TEST_F(ComicDesktopTest, SecondInstanceMessageOpensEachPathInOrder) {
 TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
   const QString comic = Comic(QStringLiteral("Marked 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   auto* bookmarks = window->findChild<BookmarkViewContent*>();
   ASSERT_NE(bookmarks, nullptr);
   QString path;
@@ -1047,7 +1049,7 @@ TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
 
   // The libraries panel finds no comic yet.
   QuorvantaTest::ModalDialogWatcher watcher;
-  parts.Action("action_Next")->trigger();
+  controls.Action("action_Next")->trigger();
   ASSERT_EQ(watcher.Dialogs().size(), 1u);
   EXPECT_EQ(watcher.Dialogs()[0].title, QStringLiteral("Next"));
   EXPECT_EQ(watcher.Dialogs()[0].text,
@@ -1061,7 +1063,7 @@ TEST_F(ComicDesktopTest, PanelsAreAnsweredThroughTheirConnections) {
 TEST_F(ComicDesktopTest, BoxesStayAboveTheMainWindowWithTheFocus) {
   const QString comic = Comic(QStringLiteral("Lonely 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(comic, -1);
   struct Seen {
     bool transientForWindow = false;
@@ -1090,7 +1092,8 @@ TEST_F(ComicDesktopTest, BoxesStayAboveTheMainWindowWithTheFocus) {
     if (QWidget* box = QApplication::activeModalWidget())
       static_cast<QDialog*>(box)->reject(); // never hang the test
   });
-  static_cast<QToolButton*>(parts.ToolBar()->widgetForAction(parts.Action("action_Next")))->click();
+  static_cast<QToolButton*>(controls.ToolBar()->widgetForAction(controls.Action("action_Next")))
+      ->click();
   EXPECT_TRUE(seen.transientForWindow);
   EXPECT_TRUE(seen.activeAtFirst);
   EXPECT_TRUE(seen.activeAfterRaise);
@@ -1101,7 +1104,7 @@ TEST_F(ComicDesktopTest, BoxesStayAboveTheMainWindowWithTheFocus) {
 TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
   const QString comic = Comic(QStringLiteral("Held 001.cbz"), 30);
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   QuorvantaTest::MessageRecorder messages;
   const auto traced = [&](const char* page) {
     return QuorvantaTest::WaitFor(
@@ -1110,18 +1113,18 @@ TEST_F(ComicDesktopTest, HeldPageKeyDecodesOnlyThePageItEndsOn) {
   LaunchComic(comic, 0);
   ASSERT_TRUE(traced("Page 1 loaded")); // page 0 drawn, page 1 decoded ahead
   QWidget* focus = window->focusWidget();
-  ASSERT_TRUE(parts.Current()->isAncestorOf(focus));
+  ASSERT_TRUE(controls.Current()->isAncestorOf(focus));
   messages.Clear();
   for (int press = 0; press < 20; ++press)
     QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_BracketRight,
                                                      Qt::NoModifier, QString(), true));
   ASSERT_TRUE(traced("Page 21 loaded")); // the page after the last one, decoded ahead
-  EXPECT_EQ(parts.CurrentPage(), 20);
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 21 of 30"));
+  EXPECT_EQ(controls.CurrentPage(), 20);
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 21 of 30"));
   EXPECT_EQ(QSettings().value(PerUserKeys::PageMemory(comic.toStdString()).name).toInt(), 20);
   EXPECT_EQ(messages.MessagesStartingWith(QStringLiteral("Page ")).join(' ').toStdString(),
             "Page 20 loaded with rotation 0. Page 21 loaded with rotation 0.");
-  const auto items = parts.Current()->findChild<ComicView*>()->scene()->items();
+  const auto items = controls.Current()->findChild<ComicView*>()->scene()->items();
   ASSERT_EQ(items.size(), 1);
   EXPECT_FALSE(qgraphicsitem_cast<QGraphicsPixmapItem*>(items[0])->pixmap().isNull());
 }
@@ -1130,31 +1133,32 @@ TEST_F(ComicDesktopTest, ComicWithoutPagesShowsPageZeroOfZero) {
   const QString empty = folder.filePath(QStringLiteral("Empty 001.cbz"));
   QuorvantaTest::BuildZip(empty.toStdString(), {{"notes.txt", "no pages"}});
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(empty, -1);
-  EXPECT_EQ(parts.PageText(), QStringLiteral("Page: 0 of 0"));
-  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
-  EXPECT_FALSE(parts.Action("action_PageFoward")->isEnabled());
+  EXPECT_EQ(controls.PageText(), QStringLiteral("Page: 0 of 0"));
+  EXPECT_FALSE(controls.Action("action_PageBack")->isEnabled());
+  EXPECT_FALSE(controls.Action("action_PageFoward")->isEnabled());
 }
 
 TEST_F(ComicDesktopTest, UnreadableComicStillGetsItsTab) {
   const QString broken = folder.filePath(QStringLiteral("Broken 001.cbz"));
   QuorvantaTest::WriteImageFile(broken, 4, 4, "PNG"); // not a zip archive
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   QuorvantaTest::ModalDialogWatcher watcher;
   LaunchComic(broken, -1);
   EXPECT_FALSE(watcher.Titles().contains(QStringLiteral("Open")));
-  EXPECT_EQ(parts.TabTexts(), (QStringList{QStringLiteral("Home"), QStringLiteral("Broken #1")}));
-  EXPECT_FALSE(parts.Action("action_PageFoward")->isEnabled());
-  EXPECT_FALSE(parts.Action("action_PageBack")->isEnabled());
+  EXPECT_EQ(controls.TabTexts(),
+            (QStringList{QStringLiteral("Home"), QStringLiteral("Broken #1")}));
+  EXPECT_FALSE(controls.Action("action_PageFoward")->isEnabled());
+  EXPECT_FALSE(controls.Action("action_PageBack")->isEnabled());
 }
 
 TEST_F(ComicDesktopTest, RecentMenuEntryOpensItsComicAgain) {
   const QString a = Comic(QStringLiteral("Again 001.cbz"));
   const QString b = Comic(QStringLiteral("Other 001.cbz"));
   auto window = NewWindow();
-  Parts parts(*window);
+  Controls controls(*window);
   LaunchComic(a, -1);
   LaunchComic(b, -1);
   auto* menu = window->findChild<RecentComicMenu*>();
@@ -1162,8 +1166,8 @@ TEST_F(ComicDesktopTest, RecentMenuEntryOpensItsComicAgain) {
   ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Again #1"));
   menu->actions().at(1)->trigger();
-  EXPECT_EQ(parts.Tabs()->count(), 3);
-  EXPECT_EQ(QString::fromStdString(parts.Current()->GetComicPath()), a);
+  EXPECT_EQ(controls.Tabs()->count(), 3);
+  EXPECT_EQ(QString::fromStdString(controls.Current()->GetComicPath()), a);
   EXPECT_EQ(QSettings().value(QStringLiteral("RecentComics")).toStringList(), (QStringList{a, b}));
 }
 

@@ -1,7 +1,8 @@
 // The program on an X server of its own (Xvfb) under a real window manager (openbox), read
 // through xprop: docks that floated when the program closed come back above the main window, and
 // stay above it when the window is raised, as a second start's hand-over raises it. Skipped, and
-// reported to ctest as skipped, where the program, Xvfb, openbox or xprop is missing.
+// reported to ctest as skipped (SkipForLackOf), where the program, Xvfb, openbox or xprop is
+// missing.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "app/window/ComicDesktop.h"
+#include "tests/support/core/TestSupport.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 namespace {
@@ -171,7 +173,7 @@ void StoreFloatingDocks() {
 
 TEST(ComicDesktopWindowManagerTest, FloatingDocksComeBackAboveTheWindowAndStayThere) {
   if (!QFileInfo(Program()).isExecutable() || !ManagedDisplay::Available())
-    GTEST_SKIP() << "needs the program, Xvfb, openbox and xprop";
+    return QuorvantaTest::SkipForLackOf("the program, Xvfb, openbox or xprop");
   StoreFloatingDocks();
   QTemporaryDir folder;
   const QString comic = folder.filePath(QStringLiteral("page.png"));
