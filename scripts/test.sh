@@ -17,5 +17,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 if [ -x "$root/fuzz/run-short.sh" ]; then
-  QUORVANTA_JOBS=$jobs "$root/fuzz/run-short.sh"
+  # One target a processor: each still fuzzes for its full time.
+  QUORVANTA_JOBS=$jobs QUORVANTA_FUZZ_PARALLEL=${QUORVANTA_FUZZ_PARALLEL:-$jobs} "$root/fuzz/run-short.sh"
 fi
