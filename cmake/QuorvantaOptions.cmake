@@ -20,7 +20,10 @@ if(QUORVANTA_SANITIZE)
   # ASan's advised optimisation level, and line tables only: a report still names each frame's
   # file and line. Given after the build type's flags, these replace its -O and -g levels; they
   # halve the compile time of -O2 -g and leave less than half the object size for each link.
-  target_compile_options(quorvanta_options INTERFACE -O1 -g1)
+  # Test and benchmark sources (QUORVANTA_UNOPTIMIZED set on their targets) do little work of
+  # their own and compile a quarter faster without optimisation.
+  target_compile_options(quorvanta_options INTERFACE
+    $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVANTA_UNOPTIMIZED>>,-O0,-O1> -g1)
   target_link_options(quorvanta_options INTERFACE ${QUORVANTA_FAST_LINKER})
 endif()
 
