@@ -8,7 +8,7 @@ build=${QUORVANTA_SCREENSHOT_BUILD:-$root/build/screenshots-build}
 jobs=${QUORVANTA_JOBS:-$(nproc)}
 out=$(mkdir -p "${1:-$root/build/screenshots}" && cd "${1:-$root/build/screenshots}" && pwd)
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANTA_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs" --target ComicDesktopScreenshotsTest
 

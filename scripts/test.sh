@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUORVANTA_TEST_BUILD:-$root/build/test}
 jobs=${QUORVANTA_JOBS:-$(nproc)}
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTA_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
 QUORVANTA_JOBS=$jobs "$root/scripts/build-program.sh"
