@@ -84,6 +84,8 @@ TEST_F(StoredLayoutTest, ASavedLayoutIsRestoredUnderAMarkOnDiskThatIsClearedAfte
   EXPECT_FALSE(settings.contains(PerUserKeys::LayoutsRestoring.name));
   EXPECT_FALSE(FileBytes(settings.fileName()).contains("LayoutsRestoring"));
   EXPECT_EQ(Key.bytes.Read(settings), Bytes);
+  // The check value is the SHA-1 of the bytes in hexadecimal: files saved earlier rely on it.
+  EXPECT_EQ(Key.check.Read(settings), QStringLiteral("4cf99dc10e6049636aec02e09c36f44c06459c5e"));
   ExpectOthersKept(settings);
 }
 
