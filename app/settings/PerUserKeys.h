@@ -16,11 +16,23 @@
 
 namespace PerUserKeys {
 
+// A layout the toolkit saves as bytes (a window's state or geometry, a splitter's or a header's
+// state) and the check value of those bytes, stored beside them (StoredLayout). A file of an
+// older build holds the bytes alone.
+struct LayoutKey {
+  SettingsKey<QByteArray> bytes;
+  SettingsKey<QString> check;
+};
+
 // The main window's layout and tool bar, stored at close.
-inline const SettingsKey<QByteArray> MainWindowState{QStringLiteral("MainWindow/State")};
-inline const SettingsKey<QByteArray> MainWindowGeometry{QStringLiteral("MainWindow/Geometry")};
-inline const SettingsKey<QByteArray> SubWindowState{QStringLiteral("MainWindow/SubState")};
-inline const SettingsKey<QByteArray> SubWindowGeometry{QStringLiteral("MainWindow/SubGeometry")};
+inline const LayoutKey MainWindowState{{QStringLiteral("MainWindow/State")},
+                                       {QStringLiteral("MainWindow/StateCheck")}};
+inline const LayoutKey MainWindowGeometry{{QStringLiteral("MainWindow/Geometry")},
+                                          {QStringLiteral("MainWindow/GeometryCheck")}};
+inline const LayoutKey SubWindowState{{QStringLiteral("MainWindow/SubState")},
+                                      {QStringLiteral("MainWindow/SubStateCheck")}};
+inline const LayoutKey SubWindowGeometry{{QStringLiteral("MainWindow/SubGeometry")},
+                                         {QStringLiteral("MainWindow/SubGeometryCheck")}};
 // Whether the tool bar shows its full width (false: collapsed).
 inline const SettingsKey<bool> ToolbarFull{QStringLiteral("MainWindow/MenuFull"), true};
 
@@ -34,12 +46,20 @@ inline const SettingsKey<QStringList> RecentComics{QStringLiteral("RecentComics"
 
 // The libraries panel: the splitter between tree and preview, the view type, and the folders its
 // add and export dialogs start in.
-inline const SettingsKey<QByteArray> LibrarySplitter{QStringLiteral("Library/SplitFactor")};
+inline const LayoutKey LibrarySplitter{{QStringLiteral("Library/SplitFactor")},
+                                       {QStringLiteral("Library/SplitFactorCheck")}};
 inline const SettingsKey<int> LibraryViewType{QStringLiteral("Library/ViewType"), 0};
 inline const SettingsKey<QString> LibraryDirectory{QStringLiteral("InitialLibraryDirectory")};
 inline const SettingsKey<QString> ExportDirectory{QStringLiteral("InitialExportLibraryDirectory")};
 // The bookmarks panel's table header (column sizes, order and sort).
-inline const SettingsKey<QByteArray> BookmarkTableHeader{QStringLiteral("Bookmarkings/TableState")};
+inline const LayoutKey BookmarkTableHeader{{QStringLiteral("Bookmarkings/TableState")},
+                                           {QStringLiteral("Bookmarkings/TableStateCheck")}};
+
+// The layouts whose restore has begun and not ended, by the names of their bytes' keys: a name
+// found at a start is that of a restore the last start did not survive.
+inline const SettingsKey<QStringList> LayoutsRestoring{QStringLiteral("LayoutsRestoring")};
+// The group that keeps a stored layout that was not restored, under the keys it had.
+inline const QString LayoutsKeptAside = QStringLiteral("LayoutsKeptAside");
 
 // The last page shown of the comic at `comicPath` (UTF-8): "PageMemory/" and the path with
 // blanks, "/" and "\" replaced by "_".

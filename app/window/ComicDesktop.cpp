@@ -31,6 +31,7 @@
 #include "app/settings/Configuration.h"
 #include "app/settings/Options.h"
 #include "app/settings/PerUserKeys.h"
+#include "app/settings/StoredLayout.h"
 #include "app/startup/SingleApplication.h"
 #include "app/widgets/ComicDockWidget.h"
 #include "app/widgets/ElidedLabel.h"
@@ -196,16 +197,21 @@ void ComicDesktop::ConnectCommands() {
 }
 
 void ComicDesktop::PlaceWindow() {
-  if (!restoreGeometry(PerUserKeys::MainWindowGeometry.Read(UserSettings())))
+  if (!StoredLayout::Restore(PerUserKeys::MainWindowGeometry,
+                             [this](const QByteArray& bytes) { return restoreGeometry(bytes); }))
     FitFirstGeometry();
 }
 
 void ComicDesktop::RestoreLayout() {
-  UserSettings settings;
-  restoreState(PerUserKeys::MainWindowState.Read(settings), 0);
-  subWindow->restoreState(PerUserKeys::SubWindowState.Read(settings), 0);
-  subWindow->restoreGeometry(PerUserKeys::SubWindowGeometry.Read(settings));
-  if (!PerUserKeys::ToolbarFull.Read(settings))
+  StoredLayout::Restore(PerUserKeys::MainWindowState,
+                        [this](const QByteArray& bytes) { return restoreState(bytes, 0); });
+  StoredLayout::Restore(PerUserKeys::SubWindowState, [this](const QByteArray& bytes) {
+    return subWindow->restoreState(bytes, 0);
+  });
+  StoredLayout::Restore(PerUserKeys::SubWindowGeometry, [this](const QByteArray& bytes) {
+    return subWindow->restoreGeometry(bytes);
+  });
+  if (!PerUserKeys::ToolbarFull.Read(UserSettings()))
     ui->action_Collapse->trigger();
 }
 
@@ -585,11 +591,11 @@ void ComicDesktop::RunKeyCommand(KeyAction action) {
 void ComicDesktop::closeEvent(QCloseEvent* event) {
   {
     UserSettings settings;
-    PerUserKeys::MainWindowState.Write(settings, saveState(0));
-    PerUserKeys::MainWindowGeometry.Write(settings, saveGeometry());
+    StoredLayout::Save(settings, PerUserKeys::MainWindowState, saveState(0));
+    StoredLayout::Save(settings, PerUserKeys::MainWindowGeometry, saveGeometry());
     PerUserKeys::ToolbarFull.Write(settings, ui->action_Collapse->isVisible());
-    PerUserKeys::SubWindowState.Write(settings, subWindow->saveState(0));
-    PerUserKeys::SubWindowGeometry.Write(settings, subWindow->saveGeometry());
+    StoredLayout::Save(settings, PerUserKeys::SubWindowState, subWindow->saveState(0));
+    StoredLayout::Save(settings, PerUserKeys::SubWindowGeometry, subWindow->saveGeometry());
   }
   SaveLastSession();
   bookmarks->PromptSaveChanges();

@@ -19,6 +19,7 @@
 #include "app/launch/ComicLookups.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PerUserKeys.h"
+#include "app/settings/StoredLayout.h"
 #include "core/Bookmark.h"
 #include "core/BookmarkCollection.h"
 #include "panels/bookmarks/BoundedTextDelegate.h"
@@ -164,8 +165,9 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
   QTableView* table = ui->tableWidgetMarks;
   QHeaderView* header = table->horizontalHeader();
-  const QByteArray state = PerUserKeys::BookmarkTableHeader.Read(UserSettings());
-  if (!state.isEmpty() && header->restoreState(state)) {
+  if (StoredLayout::Restore(PerUserKeys::BookmarkTableHeader, [header](const QByteArray& bytes) {
+        return header->restoreState(bytes);
+      })) {
     table->hideColumn(Model::IdColumn);
     table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
   }
@@ -173,8 +175,9 @@ void BookmarkViewContent::showEvent(QShowEvent* event) {
 }
 
 void BookmarkViewContent::hideEvent(QHideEvent* event) {
-  PerUserKeys::BookmarkTableHeader.Write(UserSettings(),
-                                         ui->tableWidgetMarks->horizontalHeader()->saveState());
+  UserSettings settings;
+  StoredLayout::Save(settings, PerUserKeys::BookmarkTableHeader,
+                     ui->tableWidgetMarks->horizontalHeader()->saveState());
   QFrame::hideEvent(event);
 }
 

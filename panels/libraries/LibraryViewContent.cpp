@@ -26,6 +26,7 @@
 #include "app/settings/Configuration.h"
 #include "app/settings/PerUserKeys.h"
 #include "app/settings/PersonalSettings.h"
+#include "app/settings/StoredLayout.h"
 #include "core/ComicFormat.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
@@ -121,9 +122,10 @@ LibraryViewContent::LibraryViewContent(QWidget* parent)
   ui->treeWidgetRecent->hide();
   ui->treeWidgetSearch->hide();
 
-  const UserSettings settings;
-  ui->splitter->restoreState(PerUserKeys::LibrarySplitter.Read(settings));
-  ui->cboViewType->setCurrentIndex(PerUserKeys::LibraryViewType.Read(settings));
+  StoredLayout::Restore(PerUserKeys::LibrarySplitter, [this](const QByteArray& bytes) {
+    return ui->splitter->restoreState(bytes);
+  });
+  ui->cboViewType->setCurrentIndex(PerUserKeys::LibraryViewType.Read(UserSettings()));
 }
 
 LibraryViewContent::~LibraryViewContent() = default;
@@ -132,7 +134,7 @@ void LibraryViewContent::hideEvent(QHideEvent* event) {
   // The saved state holds the sizes last set, not those shown; the designed layout sets none.
   ui->splitter->setSizes(ui->splitter->sizes());
   UserSettings settings;
-  PerUserKeys::LibrarySplitter.Write(settings, ui->splitter->saveState());
+  StoredLayout::Save(settings, PerUserKeys::LibrarySplitter, ui->splitter->saveState());
   PerUserKeys::LibraryViewType.Write(settings, ui->cboViewType->currentIndex());
   QFrame::hideEvent(event);
 }

@@ -31,20 +31,20 @@ TEST_F(PerUserKeysTest, WritesTheStoredFileByteForByteAndReadsItBack) {
   const QStringList session{QStringLiteral("/c/one.cbz"), QStringLiteral("/c/two, three.cbr")};
   const QStringList recent{QStringLiteral("/c/two, three.cbr")};
   const std::string book = "/c/my book.cbz";
-  MainWindowState.Write(store, state);
-  MainWindowGeometry.Write(store, QByteArray("geometry\n"));
+  MainWindowState.bytes.Write(store, state);
+  MainWindowGeometry.bytes.Write(store, QByteArray("geometry\n"));
   ToolbarFull.Write(store, false);
-  SubWindowState.Write(store, QByteArray("sub state"));
-  SubWindowGeometry.Write(store, QByteArray("sub geometry"));
+  SubWindowState.bytes.Write(store, QByteArray("sub state"));
+  SubWindowGeometry.bytes.Write(store, QByteArray("sub geometry"));
   OpenDirectory.Write(store, QStringLiteral("/comics/a b"));
   LastSessionComics.Write(store, session);
   LastSessionIndex.Write(store, 2);
   RecentComics.Write(store, recent);
-  LibrarySplitter.Write(store, QByteArray("\0\0\0\xff", 4));
+  LibrarySplitter.bytes.Write(store, QByteArray("\0\0\0\xff", 4));
   LibraryViewType.Write(store, 1);
   LibraryDirectory.Write(store, QStringLiteral("/libraries"));
   ExportDirectory.Write(store, QStringLiteral("/exports"));
-  BookmarkTableHeader.Write(store, QByteArray("header"));
+  BookmarkTableHeader.bytes.Write(store, QByteArray("header"));
   PageMemory(book).Write(store, 7);
   store.sync();
   const QSettings settings(QStringLiteral("Tolvenex"), QStringLiteral("Quorvanta"));
@@ -55,12 +55,12 @@ TEST_F(PerUserKeysTest, WritesTheStoredFileByteForByteAndReadsItBack) {
   ASSERT_FALSE(golden.isEmpty());
   EXPECT_EQ(ReadAll(settings.fileName()).toStdString(), golden.toStdString());
 
-  EXPECT_EQ(MainWindowState.Read(settings), state);
+  EXPECT_EQ(MainWindowState.bytes.Read(settings), state);
   EXPECT_FALSE(ToolbarFull.Read(settings));
   EXPECT_EQ(LastSessionComics.Read(settings), session);
   EXPECT_EQ(LastSessionIndex.Read(settings), 2);
   EXPECT_EQ(RecentComics.Read(settings), recent); // stored as a single text
-  EXPECT_EQ(LibrarySplitter.Read(settings), QByteArray("\0\0\0\xff", 4));
+  EXPECT_EQ(LibrarySplitter.bytes.Read(settings), QByteArray("\0\0\0\xff", 4));
   EXPECT_EQ(OpenDirectory.Read(settings), QStringLiteral("/comics/a b"));
   EXPECT_EQ(PageMemory(book).Read(settings), 7);
 }
@@ -71,7 +71,7 @@ TEST_F(PerUserKeysTest, AMissingKeyReadsItsDefault) {
   EXPECT_TRUE(ToolbarFull.Read(settings));
   EXPECT_EQ(LastSessionIndex.Read(settings), 0);
   EXPECT_TRUE(LastSessionComics.Read(settings).isEmpty());
-  EXPECT_TRUE(MainWindowGeometry.Read(settings).isEmpty());
+  EXPECT_TRUE(MainWindowGeometry.bytes.Read(settings).isEmpty());
   EXPECT_EQ(PageMemory("/c/none.cbz").Read(settings), 0);
 }
 
