@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <QStringList>
 
 #include "app/common/UserSettings.h"
@@ -35,6 +36,13 @@ void Mark(QSettings& settings, const LayoutKey& key, bool restoring) {
   else
     PerUserKeys::LayoutsRestoring.Write(settings, names);
   settings.sync();
+}
+
+// The layouts (key and check value) this process has restored and survived: restoring the same
+// bytes again needs no mark, so a panel shown again does not write the store.
+QSet<QString>& Survived() {
+  static QSet<QString> survived;
+  return survived;
 }
 
 void KeepAside(QSettings& settings, const LayoutKey& key) {
@@ -70,9 +78,12 @@ bool StoredLayout::Restore(const LayoutKey& key,
                    PerUserKeys::LayoutsKeptAside.toUtf8().constData());
       return false;
     }
+    if (Survived().contains(key.bytes.name + CheckValue(bytes)))
+      return restore(bytes);
     Mark(settings, key, true);
   }
   const bool restored = restore(bytes);
+  Survived().insert(key.bytes.name + CheckValue(bytes));
   UserSettings settings;
   Mark(settings, key, false);
   return restored;

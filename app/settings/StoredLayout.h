@@ -11,8 +11,9 @@
 // LayoutsKeptAside (over what an earlier one left there), one line on standard error says so, and
 // the widget keeps the layout it was built with; the rest of the store stays as it was.
 //
-// A restore of a stored layout makes two stores and writes the store file twice (nothing when
-// none is stored). GUI thread only.
+// The first restore of stored bytes in a process makes two stores and writes the store file
+// twice; a restore of bytes this process has restored before, one store and no write (nothing
+// when none is stored). GUI thread only.
 
 #include <functional>
 

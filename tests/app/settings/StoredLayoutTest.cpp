@@ -22,6 +22,8 @@ namespace {
 using PerUserKeys::LayoutKey;
 
 const QByteArray Bytes("\0\0\0\xff\0\0\0\0\xfd layout", 16);
+// Bytes of their own for a case that needs the first restore of its bytes in the process.
+const QByteArray OlderBytes("older layout");
 const LayoutKey& Key = PerUserKeys::MainWindowState;
 const QString KeptAside = PerUserKeys::LayoutsKeptAside + QLatin1Char('/');
 
@@ -89,21 +91,36 @@ TEST_F(StoredLayoutTest, ASavedLayoutIsRestoredUnderAMarkOnDiskThatIsClearedAfte
   ExpectOthersKept(settings);
 }
 
+// Bytes this process has restored and survived need no mark again (a panel shown again).
+TEST_F(StoredLayoutTest, BytesRestoredBeforeAreRestoredAgainWithoutAWrite) {
+  const QByteArray again("restored twice");
+  {
+    UserSettings settings;
+    StoredLayout::Save(settings, Key, again);
+  }
+  ASSERT_TRUE(Restore());
+  const QByteArray before = FileBytes(UserSettings().fileName());
+  EXPECT_TRUE(Restore());
+  EXPECT_EQ(restoredBytes, again);
+  EXPECT_EQ(fileDuringRestore, before);
+  EXPECT_EQ(FileBytes(UserSettings().fileName()), before);
+}
+
 // A file of an older build holds no check values; a mark left by another layout's restore does
 // not stop this one, and stays.
 TEST_F(StoredLayoutTest, ALayoutWithoutCheckValueIsRestored) {
   {
     UserSettings settings;
-    Key.bytes.Write(settings, Bytes);
+    Key.bytes.Write(settings, OlderBytes);
     PerUserKeys::LayoutsRestoring.Write(settings, {PerUserKeys::LibrarySplitter.bytes.name});
   }
   EXPECT_TRUE(Restore());
-  EXPECT_EQ(restoredBytes, Bytes);
+  EXPECT_EQ(restoredBytes, OlderBytes);
   EXPECT_EQ(errors, "");
   const UserSettings settings;
   EXPECT_EQ(PerUserKeys::LayoutsRestoring.Read(settings).join(' ').toStdString(),
             PerUserKeys::LibrarySplitter.bytes.name.toStdString());
-  EXPECT_EQ(Key.bytes.Read(settings), Bytes);
+  EXPECT_EQ(Key.bytes.Read(settings), OlderBytes);
 }
 
 TEST_F(StoredLayoutTest, NothingStoredRestoresNothingAndWritesNothing) {
