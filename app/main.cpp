@@ -22,6 +22,7 @@
 int main(int argc, char** argv) {
   TuneMemoryAllocator();
   SingleApplication app(argc, argv);
+  SetImageDecodeLimit();
 
   const QString locale = QLocale::system().name();
   qDebug() << "Locale name:" << locale;

@@ -47,10 +47,11 @@ struct WorkQueue::Pool {
     }
   }
 
-  ~Pool() { Close(); }
-
+  // Made at the first use and never destroyed, so that it outlives every queue: one that a
+  // thread still uses while the process ends (after exit has destroyed the static objects)
+  // included. Its workers wait for tasks until the process ends.
   static Pool& Shared() {
-    static Pool pool;
+    static Pool& pool = *new Pool;
     return pool;
   }
 

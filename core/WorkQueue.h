@@ -11,10 +11,11 @@ namespace Quorvanta {
 
 // One owner's tasks, run by the process's worker threads. The workers are shared by every queue
 // and outlive them: started with the first queue, one per processor the thread making it may
-// run on, less one, at most four (none on a single processor), and kept until the process ends.
-// So a queue costs a lock and a registration, never a thread. Workers take the queues' tasks in
-// turn, each queue's from its front. An owner queues tasks, waits for them (running the queued
-// ones itself meanwhile) and drops what is left when it goes. Used by one owner thread at a time.
+// run on, less one, at most four (none on a single processor), and kept until the process ends,
+// static destruction included. So a queue costs a lock and a registration, never a thread. Workers
+// take the queues' tasks in turn, each queue's from its front. An owner queues tasks, waits for
+// them (running the queued ones itself meanwhile) and drops what is left when it goes. Used by one
+// owner thread at a time.
 class WorkQueue {
 public:
   using Task = std::function<void()>;

@@ -1,11 +1,9 @@
 #include "app/common/ProcessObjects.h"
 
 #include <QEvent>
-#include <QImageReader>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/SafeFiles.h"
-#include "core/FileUtilities.h"
 #include "core/SeriesName.h"
 
 namespace {
@@ -25,14 +23,3 @@ std::string LoadedTranslationPath = "<unset>";
 QSettings PageRotationSettings(CheckedRotationFile(), QSettings::IniFormat);
 const std::string ComicFileNamePattern = Quorvanta::SeriesName::Pattern;
 bool AppTranslationLoaded = false;
-
-namespace {
-
-// Sets the decode limit when it is made; it holds nothing.
-const struct DecodeLimit {
-  DecodeLimit() {
-    QImageReader::setAllocationLimit(static_cast<int>(Quorvanta::MaxEntrySize >> 20));
-  }
-} decodeLimit;
-
-} // namespace

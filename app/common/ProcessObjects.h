@@ -2,9 +2,7 @@
 
 // The process-wide objects made during static initialisation, before main runs, in this order:
 // ComicLaunchEventType, ComicInfoViewerWindows, LoadedTranslationPath, PageRotationSettings,
-// ComicFileNamePattern; then the toolkit's image decode limit is set to the entry cap
-// (MaxEntrySize, in MiB of pixels), so a 6000 × 9000 scan decodes and a larger image is refused
-// on every thread. Making the rotation store calls GetDataDirectory, so the application and
+// ComicFileNamePattern. Making the rotation store calls GetDataDirectory, so the application and
 // organisation names are set before main and every per-user settings store uses them.
 // AppTranslationLoaded is set by main. GUI thread only.
 

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -184,7 +185,14 @@ void InstanceServer::DropIdle() {
 void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {
   if (socket->state() != QLocalSocket::ConnectedState)
     return;
-  buffer->append(socket->read(qint64(MaxMessageBytes) + 5 - buffer->size()));
+  // Only what has arrived is read, into a buffer that grows with it: a header cut short holds a
+  // few bytes, not room for the largest frame.
+  const qsizetype held = buffer->size();
+  const qint64 wanted =
+      std::min(socket->bytesAvailable(), qint64(MaxMessageBytes) + 5 - qint64(held));
+  buffer->resize(held + qsizetype(wanted));
+  const qint64 read = socket->read(buffer->data() + held, wanted);
+  buffer->resize(held + qsizetype(std::max<qint64>(read, 0)));
   bool refused = false;
   const std::optional<QString> message = TakeFrame(*buffer, &refused);
   if (refused) {
@@ -199,8 +207,12 @@ void InstanceServer::Read(QLocalSocket* socket, QByteArray* buffer) {
     return;
   }
   budget.Close(socket);
-  socket->write(&AckByte, 1);
-  socket->disconnectFromServer(); // writes the acknowledgement first
-  QMetaObject::invokeMethod(
-      this, [this, text = *message] { Q_EMIT MessageReceived(text); }, Qt::QueuedConnection);
+  // Handed over only when the answer reaches a sender that still waits for it: one that has
+  // given up has closed or shut down its end, and the answer cannot be written.
+  const bool answered =
+      send(int(socket->socketDescriptor()), &AckByte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+  socket->disconnectFromServer();
+  if (answered)
+    QMetaObject::invokeMethod(
+        this, [this, text = *message] { Q_EMIT MessageReceived(text); }, Qt::QueuedConnection);
 }

@@ -6,19 +6,23 @@
 // Contract:
 // - A message is one frame: its UTF-8 length as a 32-bit big-endian number, then the bytes. A
 //   frame is taken only whole and only when it holds valid UTF-8 of at most MaxMessageBytes; it
-//   is answered with AckByte and the connection closed. Anything else (a longer frame, invalid
-//   text, a connection that closes early or stays silent for IdleConnectionMs) is dropped
-//   without an answer.
+//   is answered with AckByte and the connection closed. It is handed over only when that answer
+//   could be written: a sender that has closed or shut down its end has given up, and its message
+//   is dropped. Anything else (a longer frame, invalid text, a connection that closes early) is
+//   dropped without an answer.
 // - All unfinished connections together hold at most MaxOpenConnections connections and
 //   MaxHeldBytes bytes of frames being read (ConnectionBudget), so one user's flood of connections
-//   bounds the window's memory and time. Past the count, the connection with the fewest bytes
-//   received goes, after what has arrived on it is read; past the bytes, the oldest go first. What
-//   has arrived is read when a connection is accepted, so a start that writes its frame at once
-//   is served whatever a flood does. A connection reads at most ReadChunkBytes at a time, and at
-//   most Backlog connections are accepted before the event loop runs again.
-// - One timer of the server drops the connections open for IdleConnectionMs, oldest first; a
-//   connection keeps no timer, and its socket and buffer go in the pass of the event loop after
-//   it ends, so a churn of connections leaves nothing behind.
+//   bounds the window's memory and time. A connection is charged what its buffer holds: about the
+//   bytes that have arrived, or the whole frame once its header has said how long it is. Past the
+//   count, the connection with the fewest bytes received goes, after what has arrived on it is
+//   read; past the bytes, the oldest go first. What has arrived is read when a connection is
+//   accepted, so a start that writes its frame at once is served whatever a flood does. A
+//   connection reads at most ReadChunkBytes at a time, and at most Backlog connections are
+//   accepted before the event loop runs again.
+// - A connection that has not delivered its frame IdleConnectionMs after it opened is dropped,
+//   however much it has sent: one timer of the server drops them by opening time, oldest first. A
+//   connection keeps no timer, and its socket and buffer go in the pass of the event loop after it
+//   ends, so a churn of connections leaves nothing behind.
 // - MessageReceived is emitted from the event loop, never inside a socket's own signal, so a
 //   receiver may run a modal dialog.
 // - A failed accept (no descriptors left) leaves the server listening: it tries again a little

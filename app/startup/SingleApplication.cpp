@@ -158,14 +158,23 @@ bool SingleApplication::sendMessage(const QString& message, int timeoutMs) {
     return false;
 
   socket.write(InstanceServer::Frame(payload));
-  while (socket.bytesToWrite() > 0)
-    if (!socket.waitForBytesWritten(remaining()))
-      return false;
-  while (socket.bytesAvailable() < 1)
-    if (!socket.waitForReadyRead(remaining()))
-      return false;
+  bool waiting = true;
+  while (waiting && socket.bytesToWrite() > 0)
+    waiting = socket.waitForBytesWritten(remaining());
+  while (waiting && socket.bytesAvailable() < 1)
+    waiting = socket.waitForReadyRead(remaining());
   char answer = 0;
-  return socket.read(&answer, 1) == 1 && answer == InstanceServer::AckByte;
+  if (socket.bytesAvailable() > 0) {
+    socket.read(&answer, 1);
+  } else {
+    // Giving up: once shut down, the connection takes no answer, so the primary drops the
+    // message; an answer written before that is still here to be read. (-1 when the primary has
+    // closed it.)
+    const int open = int(socket.socketDescriptor());
+    shutdown(open, SHUT_RDWR);
+    recv(open, &answer, 1, MSG_DONTWAIT);
+  }
+  return answer == InstanceServer::AckByte;
 }
 
 void SingleApplication::setActivationWindow(QWidget* window, bool activate) {

@@ -38,7 +38,9 @@ public:
   bool isRunning() const { return running; }
 
   // Sends `message` to the running instance and waits for its acknowledgement, at most
-  // `timeoutMs` in all. False when no other instance runs or the message was not delivered.
+  // `timeoutMs` in all. False when no other instance runs or the message was not delivered: a
+  // sender that gives up shuts its connection down first, so the running instance, answering
+  // later, drops the message.
   bool sendMessage(const QString& message, int timeoutMs);
 
   // Becomes the primary instance when the lock comes free within a second (the running instance

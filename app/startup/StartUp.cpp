@@ -6,11 +6,17 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTranslator>
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
 #include "app/startup/SingleApplication.h"
+#include "core/FileUtilities.h"
+
+void SetImageDecodeLimit() {
+  QImageReader::setAllocationLimit(static_cast<int>(Quorvanta::MaxEntrySize >> 20));
+}
 
 void LoadStyleSheet(QApplication& app) {
   QFile file(QStringLiteral(":/ComicDesktop/style.qss"));

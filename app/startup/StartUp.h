@@ -10,6 +10,11 @@ class QApplication;
 class QTranslator;
 class SingleApplication;
 
+// Sets the toolkit's image decode limit, for every thread, to the entry cap (MaxEntrySize, in MiB
+// of pixels): a 6000 × 9000 scan decodes and a larger image is refused. Call before any image is
+// read.
+void SetImageDecodeLimit();
+
 // Applies ":/ComicDesktop/style.qss" to the whole application; nothing when it cannot be read.
 void LoadStyleSheet(QApplication& app);
 

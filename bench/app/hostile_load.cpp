@@ -29,6 +29,7 @@
 #include "app/reader/ComicViewWidget.h"
 #include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
+#include "app/startup/StartUp.h"
 #include "core/ComicFile.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -163,6 +164,7 @@ void ReportStrip(const std::string& path) {
 int main(int argc, char** argv) {
   QuorvantaTest::PrepareBenchmarkEnvironment();
   QApplication app(argc, argv);
+  SetImageDecodeLimit(); // as the program does
   if (argc == 2 && std::strcmp(argv[1], "--idle") == 0)
     return IdleChild();
   if (argc == 3 && std::strcmp(argv[1], "--memory") == 0)

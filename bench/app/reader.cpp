@@ -39,6 +39,7 @@
 #include "app/reader/KeyCommands.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PageRotation.h"
+#include "app/startup/StartUp.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -275,6 +276,7 @@ double RunChild(const std::vector<std::string>& arguments, QByteArray& output) {
 int main(int argc, char** argv) {
   QuorvantaTest::PrepareBenchmarkEnvironment();
   QApplication app(argc, argv);
+  SetImageDecodeLimit(); // as the program does
   if (argc == 3 && std::strcmp(argv[1], "--first-page") == 0)
     return FirstPageChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--memory") == 0)

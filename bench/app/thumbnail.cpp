@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "app/startup/StartUp.h"
 #include "app/widgets/ComicImageReader.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -111,6 +112,7 @@ BENCHMARK(ThumbnailBesideFloor)->Iterations(400)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  SetImageDecodeLimit(); // as the program does
   QTemporaryDir folder;
   pagePath = QDir(folder.path()).filePath("page.jpg").toStdString();
   pageBytes = QuorvantaTest::MakeImageBytes(2000, 3000, "JPG", 90);

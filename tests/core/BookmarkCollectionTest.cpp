@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,17 +281,40 @@ TEST(BookmarkCollectionTest, FailedSaveThrowsAndKeepsOldFile) {
   EXPECT_EQ(collection.GetAll().size(), 1u);
 }
 
-// "&" is written as "&amp;": a fifth of the bound in ampersands makes a file larger than a load
-// reads.
-TEST(BookmarkCollectionTest, ASaveOverTheLoadsBoundFailsAndKeepsTheOldFile) {
+// A save of exactly what a load reads is written and read back; one byte more fails and keeps the
+// old file. "&" is written as "&amp;", so a description of ampersands reaches the bound with a
+// fifth of its bytes.
+TEST(BookmarkCollectionTest, ASaveIsBoundedByWhatALoadReads) {
   TempDir dir;
   const std::string path = dir.File("Bookmarks.xml");
-  WriteFile(path, "old");
-  BookmarkCollection collection;
-  const std::string description(Quorvanta::MaxEntrySize / 5 + 1, '&');
-  collection.Set(Bookmark("/c/a.cbz", 1, description.c_str(), ""));
-  EXPECT_THROW(collection.Save(path.c_str()), Quorvanta::XmlFileWriteException);
-  EXPECT_TRUE(ReadFile(path) == "old") << "the old file stays";
+  BookmarkCollection probe; // the file's bytes besides a description of one character
+  probe.Set(Bookmark("/c/a.cbz", 1, "x", ""));
+  probe.Save(path.c_str());
+  const auto around = std::int64_t(std::filesystem::file_size(path)) - 1;
+  const struct {
+    std::int64_t over;
+    bool saved;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.over);
+    WriteFile(path, "old");
+    const std::int64_t written = Quorvanta::MaxEntrySize + c.over - around;
+    std::string description(std::size_t(written / 5), '&');
+    description.append(std::size_t(written % 5), 'x');
+    BookmarkCollection collection;
+    collection.Set(Bookmark("/c/a.cbz", 1, description.c_str(), ""));
+    if (!c.saved) {
+      EXPECT_THROW(collection.Save(path.c_str()), Quorvanta::XmlFileWriteException);
+      EXPECT_TRUE(ReadFile(path) == "old") << "the old file stays";
+      continue;
+    }
+    collection.Save(path.c_str());
+    EXPECT_EQ(std::int64_t(std::filesystem::file_size(path)), Quorvanta::MaxEntrySize);
+    BookmarkCollection loaded;
+    loaded.Load(path.c_str());
+    ASSERT_EQ(loaded.GetAll().size(), 1u);
+    EXPECT_TRUE(loaded.GetAll().front()->GetDescription() == description);
+  }
 }
 
 TEST(BookmarkCollectionTest, SetStoresAnIndependentCopy) {

@@ -1,10 +1,13 @@
 // A queue's tasks run once each, on the shared workers or in Wait, whichever takes them first;
-// the first failure comes out of Wait and no task queued after it runs.
+// the first failure comes out of Wait and no task queued after it runs; the workers outlive every
+// queue.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <latch>
 #include <stdexcept>
@@ -103,6 +106,29 @@ TEST(WorkQueueTest, WaitRunsWhatATaskQueuesWhileItWaits) {
   EXPECT_TRUE(queuedRan);
   release.count_down();
   other.Wait();
+}
+
+// Registered before the workers start, so exit runs it after the static objects made later are
+// destroyed.
+void RunAQueueWhileTheProcessEnds() {
+  WorkQueue queue;
+  bool ran = false;
+  queue.PushBack([&ran] { ran = true; });
+  queue.Wait();
+  if (ran)
+    std::fputs("the queued task ran\n", stderr);
+}
+
+// The workers outlive every queue, one that a thread uses while the process ends included.
+TEST(WorkQueueDeathTest, AQueueUsedWhileTheProcessEndsStillRuns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts with no workers
+  EXPECT_EXIT(
+      {
+        std::atexit(RunAQueueWhileTheProcessEnds);
+        { WorkQueue first; } // starts the workers
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "the queued task ran");
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QTransform>
 
-#include "app/common/ProcessObjects.h"
 #include "app/reader/PageImagePool.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -65,9 +64,6 @@ TEST(PageImagePool, KeepsAtMost256MiBOfReleasedBuffersAndReleasesThemAll) {
 }
 
 TEST(PageImagePool, TheDecodeLimitIsTheEntryCap) {
-  // The process-wide objects set the limit; the program always has them, and this reference
-  // links them here too.
-  ASSERT_GT(ComicLaunchEventType, 0);
   EXPECT_EQ(QImageReader::allocationLimit(), 256);
   EXPECT_LE(qint64(6000) * 9000 * 4, qint64(QImageReader::allocationLimit()) << 20)
       << "a 6000 x 9000 scan fits";

@@ -148,6 +148,56 @@ TEST_F(InstanceServerTest, DropsEveryOtherInputAndStaysUp) {
   EXPECT_TRUE(server.IsListening());
 }
 
+// A sender that has given up before the server could answer (the server was stopped, say): its
+// frame arrived whole, and it has then closed its end or shut it down. Its message is dropped.
+TEST_F(InstanceServerTest, AMessageWhoseSenderHasGivenUpIsDropped) {
+  const sockaddr_un address = *InstanceServer::SocketAddress(path);
+  const struct {
+    const char* what;
+    bool shutDown; // rather than closed
+  } cases[] = {{"closed", false}, {"shut down", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int sender = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sender, 0);
+    ASSERT_EQ(::connect(sender, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray frame = InstanceServer::Frame("/gave-up.cbz**");
+    ASSERT_EQ(write(sender, frame.constData(), size_t(frame.size())), frame.size());
+    if (c.shutDown)
+      ASSERT_EQ(shutdown(sender, SHUT_RDWR), 0);
+    else
+      close(sender);
+    // Accepted and read before the next one; had it been handed over, it would come first.
+    EXPECT_TRUE(Delivers(QStringLiteral("after")));
+    EXPECT_EQ(received, QStringList{"after"});
+    received.clear();
+    if (c.shutDown)
+      close(sender);
+  }
+}
+
+// Connections that have sent 1 to 3 bytes of a header are charged those bytes: twice as many as
+// the byte bound holds largest frames do not push out an older connection whose frame is on its
+// way.
+TEST_F(InstanceServerTest, HeadersCutShortAreChargedWhatHasArrived) {
+  auto started = Connect();
+  const QByteArray frame = InstanceServer::Frame("/started.cbz**");
+  started->write(frame.left(6));
+  started->flush();
+  std::vector<std::unique_ptr<QLocalSocket>> cutShort;
+  for (int i = 0; i < 2 * InstanceServer::MaxHeldBytes / InstanceServer::MaxMessageBytes; ++i) {
+    cutShort.push_back(Connect());
+    cutShort.back()->write(QByteArray(1 + i % 3, '\0'));
+    cutShort.back()->flush();
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == int(cutShort.size()) + 1; }));
+  EXPECT_LT(server.HeldBytes(), InstanceServer::ReadChunkBytes);
+  started->write(frame.mid(6));
+  started->flush();
+  ASSERT_TRUE(Answered(*started));
+  EXPECT_TRUE(WaitFor([&] { return received == QStringList{"/started.cbz**"}; }));
+}
+
 // One user's flood: connections past the budget's count drop the oldest, and connections that
 // send almost a whole frame of the largest size hold no more than the budget's bytes together.
 // The newest connection is served throughout.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -611,6 +612,33 @@ TEST_F(SingleApplicationTest, SecondStartThatIsNotAnsweredFailsAndSaysSo) {
       << withFile.errors.toStdString();
   const SecondResult withoutFiles = RunSecond(machine, {});
   EXPECT_EQ(withoutFiles.exitCode, 0) << "it had nothing to hand over";
+}
+
+// The running window is stopped while a second start waits for it: the start says the files were
+// not opened, and the window, going on, does not open them; the next start's files it does.
+TEST_F(SingleApplicationTest, FilesOfAStartThatGaveUpAreNotOpenedWhenTheWindowGoesOn) {
+  Machine machine;
+  QuorvantaTest::WriteImageFile(machine.Folder("work") + QStringLiteral("/late.png"), 40, 60,
+                                "PNG");
+  FirstInstance first(machine);
+  ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
+  const pid_t window = pid_t(first.process.processId());
+  ASSERT_EQ(kill(window, SIGSTOP), 0);
+  const SecondResult late = RunSecond(machine, {QStringLiteral("late.png")}, QStringLiteral("300"));
+  ASSERT_EQ(kill(window, SIGCONT), 0);
+  EXPECT_EQ(late.exitCode, 1);
+  EXPECT_TRUE(late.errors.contains(
+      QStringLiteral("the running window did not answer; the files were not opened")))
+      << late.errors.toStdString();
+
+  // The window takes the start that gave up before this one: had it opened those files, it
+  // would have said so first.
+  const SecondResult next = RunSecond(machine, {QStringLiteral("page.png")});
+  EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+  ASSERT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
+  EXPECT_FALSE(first.Collect().contains(QStringLiteral("late.png")))
+      << first.Collect().toStdString();
+  EXPECT_EQ(first.ReceivedCount(), 1);
 }
 
 TEST_F(SingleApplicationTest, SecondStartTakesOverWhenTheRunningInstanceEnds) {
