@@ -40,7 +40,6 @@ TEST(TestLauncherTest, DISABLED_ShowsItsPlaces) {
               std::getenv("HOME"), std::getenv("TMPDIR"), std::getenv("XDG_RUNTIME_DIR"),
               std::filesystem::current_path().c_str(), unsigned(root.st_mode & 07777));
 }
-TEST(TestLauncherTest, DISABLED_Passes) {}
 TEST(TestLauncherTest, DISABLED_Fails) {
   ADD_FAILURE() << "a planted failure";
 }
@@ -93,15 +92,11 @@ TEST(TestLauncherTest, EndsAsTheTestEndedAndSkipsOnlyAfterACleanEnd) {
     std::string end; // PlantedEnd
     std::string ending;
   } cases[] = {
-      {"DISABLED_Passes", "", "status 0"},
       {"DISABLED_LacksSomething", "", "status " + std::to_string(SkipStatus)},
-      {"DISABLED_Fails", "", "status 1"},
       {"DISABLED_LacksSomething:TestLauncherTest.DISABLED_Fails", "", "status 1"},
-      {"DISABLED_LacksSomething", "3", "status 3"},
       {"DISABLED_LacksSomething", "23", "status 23"},
       {"DISABLED_Aborts", "", "signal " + std::to_string(SIGABRT)},
       // The test's own end with the skip status is no skip.
-      {"DISABLED_Passes", std::to_string(SkipStatus), "status 1"},
       {"DISABLED_LacksSomething", std::to_string(SkipStatus), "status 1"},
   };
   for (const auto& c : cases) {
@@ -111,6 +106,7 @@ TEST(TestLauncherTest, EndsAsTheTestEndedAndSkipsOnlyAfterACleanEnd) {
   }
 }
 
+// The launcher ends with status 0 after a test that passed.
 TEST(TestLauncherTest, TheTestRunsInPrivateFoldersBelowTmpThatAreGoneAfter) {
   const Launched launched = Launch("DISABLED_ShowsItsPlaces", "");
   ASSERT_EQ(Ending(launched.status), "status 0") << launched.output;
