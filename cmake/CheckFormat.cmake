@@ -3,7 +3,8 @@
 #   cmake -DSOURCE_DIR=<tree> [-DCLANG_FORMAT=<program>] -P CheckFormat.cmake
 # Reads core/, app/, panels/, tests/ (less the include-rule fixture, whose files are written to
 # break rules), bench/ and fuzz/. Prints each file that differs and fails when there is any; prints
-# "format check skipped" and passes when no clang-format is installed.
+# "format check skipped" and passes when no clang-format is installed, and then records that lack
+# in the file $QUORVANTA_LACK_FILE names, where the test launcher sets it.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckFormat.cmake needs SOURCE_DIR")
 endif()
@@ -12,6 +13,9 @@ if(NOT CLANG_FORMAT)
 endif()
 if(NOT CLANG_FORMAT)
   message("clang-format not found: format check skipped")
+  if(DEFINED ENV{QUORVANTA_LACK_FILE})
+    file(APPEND "$ENV{QUORVANTA_LACK_FILE}" "format: clang-format\n")
+  endif()
   return()
 endif()
 

@@ -8,8 +8,12 @@ if(QUORVANTA_SANITIZE OR QUORVANTA_BUILD_FUZZ)
   set(QUORVANTA_FAST_LINKER $<$<BOOL:${QUORVANTA_HAVE_LLD}>:-fuse-ld=lld>)
 endif()
 
+# The warnings alone, for a tool of the build that runs without the sanitizers.
+add_library(quorvanta_warnings INTERFACE)
+target_compile_options(quorvanta_warnings INTERFACE -Wall -Wextra -Wpedantic)
+
 add_library(quorvanta_options INTERFACE)
-target_compile_options(quorvanta_options INTERFACE -Wall -Wextra -Wpedantic)
+target_link_libraries(quorvanta_options INTERFACE quorvanta_warnings)
 if(QUORVANTA_SANITIZE)
   target_compile_options(quorvanta_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/WorkQueue.h"
+#include "tests/support/core/TestSupport.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ TEST(WorkQueueTest, WaitRunsWhatATaskQueuesWhileItWaits) {
   WorkQueue queue;
   WorkQueue other;
   if (!queue.HasWorkers())
-    GTEST_SKIP() << "without workers Wait runs every task itself";
+    return QuorvantaTest::SkipForLackOf("a second processor: without workers Wait runs every task "
+                                        "itself");
   const auto workers = static_cast<std::ptrdiff_t>(WorkQueue::ThreadsStarted());
   std::latch held(workers - 1);
   const auto hold = [&held, &release] {

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include <QLocalSocket>
@@ -44,10 +42,6 @@ TEST(SingleApplicationActivationTest, RestoresTheWindowBeforeHandingOverTheMessa
 } // namespace
 
 int main(int argc, char** argv) {
-  // A socket path must fit in 108 bytes, which a runtime folder deep in a build tree may not.
-  char runtime[] = "/tmp/qv-activation-XXXXXX";
-  if (mkdtemp(runtime))
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
   SingleApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

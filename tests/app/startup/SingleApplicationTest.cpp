@@ -23,6 +23,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "tests/support/core/ChildCase.h"
 #include "tests/support/core/TestSupport.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -79,6 +82,8 @@ public:
     // A first instance that is still starting on a busy machine may answer later than the
     // program's five seconds.
     environment.insert(AnswerTimeout, QStringLiteral("60000"));
+    for (const auto& [name, value] : sanitizerOptions)
+      environment.insert(name, value);
     if (runtime == WithoutRuntimeFolder)
       environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     return environment;
@@ -94,7 +99,7 @@ public:
   // The instance lock of the program for this user.
   QString LockPath() const {
     const QString user = QString::number(geteuid());
-    const QByteArray key = (QFileInfo(Program()).canonicalFilePath() + '\n' + user).toUtf8();
+    const QByteArray key = (QFileInfo(program).canonicalFilePath() + '\n' + user).toUtf8();
     return InstanceFolder() + QStringLiteral("/quorvanta-") + user + QLatin1Char('-') +
            QString::fromLatin1(
                QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16)) +
@@ -133,11 +138,30 @@ public:
     return false;
   }
 
-  // Right below /tmp rather than in the private temporary folder of the test: the path of the
-  // socket in it must stay within the 108 bytes a socket address holds.
+  // Copies the program into the root, and the sanitizers' suppressions files that their options
+  // name, for a user who may not reach the build tree: the starts run the copy. Whether it could.
+  bool CopyProgramForAnotherUser() {
+    const QString copy = root.path() + QStringLiteral("/quorvanta");
+    if (!QFile::copy(program, copy))
+      return false;
+    program = copy;
+    for (const std::string& variable :
+         QuorvantaTest::SanitizerOptionsIn(root.path().toStdString())) {
+      const QString text = QString::fromStdString(variable);
+      sanitizerOptions.emplace_back(text.section(QLatin1Char('='), 0, 0),
+                                    text.section(QLatin1Char('='), 1));
+    }
+    return true;
+  }
+
+  // Right below /tmp rather than in the private temporary folder of the test: another user may
+  // reach it, and the path of the socket in it must stay within the 108 bytes a socket address
+  // holds.
   QTemporaryDir root{QStringLiteral("/tmp/quorvanta-single-XXXXXX")};
   Runtime runtime;
   QString runtimeFolder = Folder("runtime");
+  QString program = Program();
+  std::vector<std::pair<QString, QString>> sanitizerOptions;
 };
 
 // A first instance of the program, with its collected error output.
@@ -150,9 +174,9 @@ public:
     process.setWorkingDirectory(machine.Folder("work"));
     process.setProcessChannelMode(QProcess::SeparateChannels);
     if (wrapper.isEmpty()) {
-      process.start(Program(), arguments);
+      process.start(machine.program, arguments);
     } else {
-      process.start(wrapper.first(), wrapper.mid(1) + QStringList{Program()} + arguments);
+      process.start(wrapper.first(), wrapper.mid(1) + QStringList{machine.program} + arguments);
     }
   }
   ~FirstInstance() {
@@ -162,13 +186,16 @@ public:
     }
   }
 
-  // Waits until the instance holds its lock and listens.
+  // Waits until the instance holds its lock and listens; false at once when it says it runs on
+  // its own.
   bool WaitUntilServing() {
-    return QuorvantaTest::WaitFor([&] {
-      Collect();
+    const auto serving = [&] {
       return process.state() == QProcess::Running && machine.LockHeldBy(process.processId()) &&
              !machine.SocketPath().isEmpty() && output.contains("Locale name:");
-    });
+    };
+    QuorvantaTest::WaitFor(
+        [&] { return Collect().contains(QuorvantaTest::RunsOnItsOwnTrace) || serving(); });
+    return !output.contains(QuorvantaTest::RunsOnItsOwnTrace) && serving();
   }
 
   bool WaitForOutput(const QString& text) {
@@ -202,13 +229,16 @@ SecondResult RunSecond(const Machine& machine, const QStringList& arguments,
     environment.insert(AnswerTimeout, answerTimeoutMs);
   second.setProcessEnvironment(environment);
   second.setWorkingDirectory(machine.Folder("work"));
-  second.start(Program(), arguments);
+  second.start(machine.program, arguments);
   SecondResult result;
-  result.finished = second.waitForFinished(120000);
-  if (!result.finished)
+  result.finished = QuorvantaTest::WaitForHandOver(second, result.errors, 120000);
+  if (!result.finished) {
     second.kill();
-  result.exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
-  result.errors = QString::fromUtf8(second.readAllStandardError());
+    second.waitForFinished(30000);
+  }
+  result.exitCode =
+      result.finished && second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+  result.errors += QString::fromUtf8(second.readAllStandardError());
   return result;
 }
 
@@ -228,7 +258,7 @@ TEST_F(SingleApplicationTest, SecondStartSendsItsPathsAbsoluteAndEndsWithZero) {
 
   const SecondResult second =
       RunSecond(machine, {QStringLiteral("page.png"), QStringLiteral("sub/../page.png")});
-  ASSERT_TRUE(second.finished);
+  ASSERT_TRUE(second.finished) << second.errors.toStdString();
   EXPECT_EQ(second.exitCode, 0);
 
   const QString page = machine.Folder("work") + QStringLiteral("/page.png");
@@ -245,11 +275,11 @@ TEST_F(SingleApplicationTest, SecondStartWithoutArgumentsSendsNothing) {
   ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
 
   const SecondResult empty = RunSecond(machine, {});
-  ASSERT_TRUE(empty.finished);
+  ASSERT_TRUE(empty.finished) << empty.errors.toStdString();
   EXPECT_EQ(empty.exitCode, 0);
   // A message sent after it arrives alone: the start without arguments sent nothing before.
   const SecondResult withPage = RunSecond(machine, {QStringLiteral("page.png")});
-  ASSERT_TRUE(withPage.finished);
+  ASSERT_TRUE(withPage.finished) << withPage.errors.toStdString();
   ASSERT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
   EXPECT_EQ(first.ReceivedCount(), 1);
 }
@@ -267,7 +297,7 @@ TEST_F(SingleApplicationTest, KilledFirstInstanceDoesNotBlockTheNextOne) {
   FirstInstance next(machine);
   ASSERT_TRUE(next.WaitUntilServing()) << next.Collect().toStdString();
   const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
-  ASSERT_TRUE(second.finished);
+  ASSERT_TRUE(second.finished) << second.errors.toStdString();
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_TRUE(next.WaitForOutput(QStringLiteral("page.png**"))) << next.Collect().toStdString();
 }
@@ -329,6 +359,7 @@ TEST_F(SingleApplicationTest, InstanceOfAnotherUserRefusesMessagesFromRoot) {
   if (QProcess::execute(QStringLiteral("setpriv"), {QStringLiteral("--version")}) != 0)
     return QuorvantaTest::SkipForLackOf("setpriv");
   Machine machine;
+  ASSERT_TRUE(machine.CopyProgramForAnotherUser());
   for (const char* name : {"", "/home", "/config", "/data", "/runtime", "/work", "/work/page.png"})
     if (chown(QFile::encodeName(machine.root.path() + QLatin1String(name)).constData(), OtherUser,
               OtherUser) != 0)
@@ -606,7 +637,7 @@ TEST_F(SingleApplicationTest, SecondStartThatIsNotAnsweredFailsAndSaysSo) {
   ASSERT_TRUE(holder.Holds());
   const SecondResult withFile =
       RunSecond(machine, {QStringLiteral("page.png")}, QStringLiteral("300"));
-  ASSERT_TRUE(withFile.finished);
+  ASSERT_TRUE(withFile.finished) << withFile.errors.toStdString();
   EXPECT_EQ(withFile.exitCode, 1);
   EXPECT_TRUE(withFile.errors.contains(QStringLiteral("the running window did not answer")))
       << withFile.errors.toStdString();
@@ -698,7 +729,7 @@ TEST_F(SingleApplicationTest, FifosInPlaceOfItsFilesAreMovedAsideAndTheWindowAns
   FirstInstance first(machine);
   ASSERT_TRUE(first.WaitUntilServing()) << first.Collect().toStdString();
   const SecondResult second = RunSecond(machine, {QStringLiteral("page.png")});
-  ASSERT_TRUE(second.finished);
+  ASSERT_TRUE(second.finished) << second.errors.toStdString();
   EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
   EXPECT_TRUE(first.WaitForOutput(QStringLiteral("page.png**"))) << first.Collect().toStdString();
   for (const QString& path : moved) {

@@ -216,21 +216,24 @@ TEST(ComicDesktopWindowManagerTest, FloatingDocksComeBackAboveTheWindowAndStayTh
       [&] { return !spy.Stackings().empty() && DocksAbove(spy.Stackings().back()); },
       StartTimeoutMs))
       << Describe(spy.Stackings());
+  QString output;
+  const auto traced = [&](const QString& trace) {
+    output += QString::fromUtf8(program.readAllStandardError());
+    return output.contains(trace);
+  };
+  ASSERT_FALSE(traced(QuorvantaTest::RunsOnItsOwnTrace)) << output.toStdString();
 
   // The hand-over raises the window; every restack it makes keeps the docks above it.
   const size_t before = spy.Stackings().size();
   QProcess second;
   second.setProcessEnvironment(environment);
   second.start(Program(), {comic});
-  ASSERT_TRUE(second.waitForFinished(StartTimeoutMs));
+  QString errors;
+  ASSERT_TRUE(QuorvantaTest::WaitForHandOver(second, errors, StartTimeoutMs))
+      << errors.toStdString();
   EXPECT_EQ(second.exitCode(), 0);
-  QString output;
-  const auto traced = [&] {
-    output += QString::fromUtf8(program.readAllStandardError());
-    return output.contains(ReceivedTrace);
-  };
-  EXPECT_TRUE(QuorvantaTest::WaitFor([&] { return traced() && spy.Stackings().size() > before; },
-                                     StartTimeoutMs))
+  EXPECT_TRUE(QuorvantaTest::WaitFor(
+      [&] { return traced(ReceivedTrace) && spy.Stackings().size() > before; }, StartTimeoutMs))
       << output.toStdString();
   EXPECT_TRUE(std::all_of(spy.Stackings().begin() + before, spy.Stackings().end(), DocksAbove))
       << Describe(spy.Stackings());

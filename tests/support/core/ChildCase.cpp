@@ -8,14 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/core/PrivateFolders.h"
 #include "tests/support/core/TestSupport.h"
 
 extern char** environ;
@@ -24,60 +27,50 @@ namespace QuorvantaTest {
 
 namespace {
 
-// The variables that name the child's own folders, each with its folder's name; the child works
-// in the folder "work" beside them.
-const struct {
-  const char* variable;
-  const char* folder;
-} OwnFolders[] = {
-    {"HOME", "home"},
-    {"XDG_CONFIG_HOME", "config"},
-    {"XDG_CONFIG_DIRS", "config-dirs"},
-    {"XDG_DATA_HOME", "data"},
-    {"XDG_CACHE_HOME", "cache"},
-    {"XDG_STATE_HOME", "state"},
-    {"XDG_RUNTIME_DIR", "runtime"},
-    {"TMPDIR", "tmp"},
-};
+const char* const SanitizerVariables[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"};
 
 std::string ErrorText(int error) {
   return std::strerror(error);
 }
 
-// This process's environment without GoogleTest's variables, with the child's folders.
+// `options` (a sanitizer's flags) with the file its flag `suppressions` names copied to `copy`,
+// readable by all, and named instead; `options` unchanged when it names none or the copy fails.
+std::string WithSuppressionsAt(const std::string& options, const std::string& copy) {
+  const std::string_view flag = "suppressions=";
+  for (std::size_t start = 0; start < options.size();) {
+    const std::size_t end = std::min(options.find_first_of(" ,:\t\n\r", start), options.size());
+    std::error_code failed;
+    if (std::string_view(options).substr(start, end - start).starts_with(flag) &&
+        std::filesystem::copy_file(options.substr(start + flag.size(), end - start - flag.size()),
+                                   copy, std::filesystem::copy_options::overwrite_existing,
+                                   failed) &&
+        chmod(copy.c_str(), 0644) == 0)
+      return options.substr(0, start + flag.size()) + copy + options.substr(end);
+    start = end + 1;
+  }
+  return options;
+}
+
+// This process's environment without GoogleTest's variables, with the child's own places and
+// sanitizer options that name what it can reach inside `root`.
 std::vector<std::string> ChildEnvironment(const std::string& root) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     const std::string_view name = text.substr(0, text.find('='));
-    bool replaced = name.starts_with("GTEST_");
-    for (const auto& folder : OwnFolders)
-      replaced = replaced || name == folder.variable;
-    if (!replaced)
+    if (!name.starts_with("GTEST_") && !PrivateFolders::Names(name) &&
+        std::find(std::begin(SanitizerVariables), std::end(SanitizerVariables), name) ==
+            std::end(SanitizerVariables))
       environment.emplace_back(text);
   }
-  for (const auto& folder : OwnFolders)
-    environment.push_back(std::string(folder.variable) + "=" + root + "/" + folder.folder);
+  for (std::string& variable : PrivateFolders::Variables(root))
+    environment.push_back(std::move(variable));
+  for (std::string& variable : SanitizerOptionsIn(root))
+    environment.push_back(std::move(variable));
   return environment;
 }
 
-// Makes the child's folders inside `root` (mode 0700, as the runtime folder must be) and hands
-// them and `root` to `user`; an empty text, or what failed.
-std::string MakeFolders(const std::string& root, uid_t user, gid_t group) {
-  std::vector<std::string> folders = {root + "/work"};
-  for (const auto& folder : OwnFolders)
-    folders.push_back(root + "/" + folder.folder);
-  for (const std::string& folder : folders)
-    if (mkdir(folder.c_str(), 0700) != 0)
-      return "cannot make " + folder + ": " + ErrorText(errno);
-  folders.push_back(root);
-  for (const std::string& folder : folders)
-    if (chown(folder.c_str(), user, group) != 0)
-      return "cannot hand " + folder + " to the user: " + ErrorText(errno);
-  return {};
-}
-
-// The executable of this process, read before a switch of user takes /proc/self away.
+// The path of the executable of this process, for messages.
 std::string ThisExecutable() {
   char path[PATH_MAX] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -85,9 +78,10 @@ std::string ThisExecutable() {
 }
 
 // Everything the child needs, made before the fork: the child makes only system calls, as other
-// threads of this process may hold locks that it would wait for.
+// threads of this process may hold locks that it would wait for. The executable is opened by
+// this process and started from its descriptor, so the child's user need not reach its folder.
 struct Launch {
-  std::string program;
+  int executable;
   std::string work;
   std::vector<std::string> arguments;
   std::vector<std::string> environment;
@@ -131,7 +125,7 @@ pid_t Start(Launch& launch, int out, int report) {
   else if (chdir(launch.work.c_str()) != 0)
     failure = {1, errno};
   else {
-    execve(launch.program.c_str(), argv.data(), envp.data());
+    fexecve(launch.executable, argv.data(), envp.data());
     failure = {2, errno};
   }
   [[maybe_unused]] const ssize_t written = write(report, &failure, sizeof failure);
@@ -193,22 +187,25 @@ std::string Ending(int status) {
 
 } // namespace
 
-ChildCase::ChildCase(const std::string& filter, uid_t user, gid_t group) {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string root = std::string(temporary != nullptr ? temporary : "/tmp") + "/child-XXXXXX";
+ChildCase::ChildCase(const std::string& filter, uid_t user, gid_t group,
+                     const std::string& executable) {
+  // Right below /tmp: the folders of this process may be closed to the child's user.
+  std::string root = "/tmp/quorvanta-child-XXXXXX";
   if (mkdtemp(root.data()) == nullptr) {
     output = "cannot make " + root + ": " + ErrorText(errno);
     return;
   }
-  const std::string program = ThisExecutable();
-  Launch launch{program,
-                root + "/work",
-                {program, "--gtest_filter=" + filter, "--gtest_also_run_disabled_tests"},
-                ChildEnvironment(root),
-                user,
-                group};
+  const std::string program = executable.empty() ? ThisExecutable() : executable;
+  Launch launch{
+      open(executable.empty() ? "/proc/self/exe" : executable.c_str(), O_RDONLY | O_CLOEXEC),
+      PrivateFolders::WorkFolder(root),
+      {program, "--gtest_filter=" + filter, "--gtest_also_run_disabled_tests"},
+      ChildEnvironment(root),
+      user,
+      group};
   int status = 0;
-  output = MakeFolders(root, user, group);
+  output = launch.executable < 0 ? "cannot open " + program + ": " + ErrorText(errno)
+                                 : PrivateFolders::Make(root, user, group);
   if (output.empty())
     output = Run(launch, root + "/output", status);
   if (output.empty()) {
@@ -216,8 +213,19 @@ ChildCase::ChildCase(const std::string& filter, uid_t user, gid_t group) {
     result = Judged(text, status);
     output = Indented(text) + "\n" + Ending(status);
   }
+  if (launch.executable >= 0)
+    close(launch.executable);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
+}
+
+std::vector<std::string> SanitizerOptionsIn(const std::string& folder) {
+  std::vector<std::string> variables;
+  for (const char* name : SanitizerVariables)
+    if (const char* options = std::getenv(name))
+      variables.push_back(std::string(name) + "=" +
+                          WithSuppressionsAt(options, folder + "/" + name + ".supp"));
+  return variables;
 }
 
 bool HandedToUnprivilegedUser() {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,17 @@ ChildCase RunChild(const std::string& filter) {
                    root ? QuorvantaTest::UnprivilegedUser : getegid());
 }
 
-const char* const KeptVariables[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS",
-                                     "QUORVANTA_SOURCE_DIR"};
+const char* const KeptVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "QUORVANTA_SOURCE_DIR"};
 
 // Planted cases, run only as children of the cases below.
 TEST(ChildCaseTest, DISABLED_ShowsItsEnvironment) {
   for (const char* name : KeptVariables)
     std::printf("%s=%s\n", name, Variable(name).c_str());
+  // The options that name a suppressions file, and what the child reads in the file they name.
+  const std::string leaks = Variable("LSAN_OPTIONS");
+  const std::size_t start = leaks.find('=') + 1;
+  std::printf("LSAN_OPTIONS=%s\nsuppressions: %s\n", leaks.c_str(),
+              QuorvantaTest::ReadFile(leaks.substr(start, leaks.find(':') - start)).c_str());
 }
 TEST(ChildCaseTest, DISABLED_Fails) {
   ADD_FAILURE() << "a planted failure";
@@ -87,18 +92,32 @@ TEST(ChildCaseTest, TheParentSeesHowTheChildEnded) {
   }
 }
 
+// The sanitizers' suppressions file may lie where the child's user cannot read it: the child
+// reads a copy in its own root.
 TEST(ChildCaseTest, TheChildKeepsTheEnvironmentButGoogleTestsOwn) {
+  QuorvantaTest::TempDir dir;
+  QuorvantaTest::WriteFile(dir.File("planted.supp"), "leak:planted.so\n");
+  const std::string leaks = Variable("LSAN_OPTIONS");
+  setenv("LSAN_OPTIONS", ("suppressions=" + dir.File("planted.supp") + ":report_objects=0").c_str(),
+         1);
   // A shard that would not hold the case.
   setenv("GTEST_TOTAL_SHARDS", "100", 1);
   setenv("GTEST_SHARD_INDEX", "99", 1);
   const ChildCase child = RunChild("ChildCaseTest.DISABLED_ShowsItsEnvironment");
   unsetenv("GTEST_TOTAL_SHARDS");
   unsetenv("GTEST_SHARD_INDEX");
+  setenv("LSAN_OPTIONS", leaks.c_str(), 1);
   ASSERT_EQ(child.GetResult(), Result::Passed) << child.GetOutput();
   for (const char* name : KeptVariables) {
     const std::string line = std::string(name) + "=" + Variable(name) + "\n";
     EXPECT_NE(child.GetOutput().find(line), std::string::npos) << line << child.GetOutput();
   }
+  const std::string copy = "  LSAN_OPTIONS=suppressions=/tmp/quorvanta-child-";
+  EXPECT_NE(child.GetOutput().find(copy), std::string::npos) << child.GetOutput();
+  EXPECT_NE(child.GetOutput().find("/LSAN_OPTIONS.supp:report_objects=0\n"), std::string::npos)
+      << child.GetOutput();
+  EXPECT_NE(child.GetOutput().find("suppressions: leak:planted.so\n"), std::string::npos)
+      << child.GetOutput();
 }
 
 TEST(ChildCaseTest, AsRootTheCaseRunsAsAnotherUserInFoldersOfItsOwn) {
@@ -118,6 +137,25 @@ TEST(ChildCaseTest, AsRootTheCaseRunsAsAnotherUserInFoldersOfItsOwn) {
   QuorvantaTest::TempDir dir;
   QuorvantaTest::WriteFile(dir.File("a.txt"), "written");
   EXPECT_EQ(QuorvantaTest::ReadFile(dir.File("a.txt")), "written");
+}
+
+// Root's folders may be closed to the other user, as a clone in root's home is: from a copy of
+// this executable, with the sanitizers' suppressions file, in a folder that only root may enter,
+// the case above is still handed to the other user and passes there.
+TEST(ChildCaseTest, TheChildNeedsNothingThatOnlyTheParentReaches) {
+  if (geteuid() != 0)
+    return QuorvantaTest::SkipForLackOf("root, to hand a case to another user");
+  QuorvantaTest::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0700), 0);
+  const std::string copy = dir.File("ChildCaseTest");
+  std::filesystem::copy_file("/proc/self/exe", copy);
+  QuorvantaTest::WriteFile(dir.File("lsan.supp"), "leak:libfontconfig.so\n");
+  const std::string options = Variable("LSAN_OPTIONS");
+  setenv("LSAN_OPTIONS", ("suppressions=" + dir.File("lsan.supp")).c_str(), 1);
+  const ChildCase child("ChildCaseTest.AsRootTheCaseRunsAsAnotherUserInFoldersOfItsOwn", 0, 0,
+                        copy);
+  setenv("LSAN_OPTIONS", options.c_str(), 1);
+  EXPECT_EQ(child.GetResult(), Result::Passed) << child.GetOutput();
 }
 
 } // namespace

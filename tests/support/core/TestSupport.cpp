@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "core/ComicFile.h"
 #include "core/FileFormatMinizipException.h"
+#include "tests/support/core/PrivateFolders.h"
 
 namespace QuorvantaTest {
 
@@ -20,8 +22,9 @@ const char LackMark[] = QUORVANTA_LACK_MARK;
 namespace {
 std::atomic<int> tempCounter{0};
 
-// Prints the lines of SkipForLackOf at the end of a run that has no failure, so that a failure
-// is never reported as a skip.
+// Prints the lines of SkipForLackOf at the end of a run that has no failure, and writes them to
+// the lack file that the launcher reads (PrivateFolders), so that a failure is never reported as
+// a skip.
 class LackReport : public ::testing::EmptyTestEventListener {
 public:
   void Add(std::string line) { lines.push_back(std::move(line)); }
@@ -29,8 +32,14 @@ public:
   void OnTestProgramEnd(const ::testing::UnitTest& run) override {
     if (!run.Passed())
       return;
-    for (const std::string& line : lines)
+    const char* path = std::getenv(PrivateFolders::LackFileVariable);
+    std::ofstream file;
+    if (path != nullptr)
+      file.open(path, std::ios::app);
+    for (const std::string& line : lines) {
       std::printf("%s%s\n", LackMark, line.c_str());
+      file << LackMark << line << "\n";
+    }
     std::fflush(stdout);
   }
 

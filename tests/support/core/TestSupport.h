@@ -60,8 +60,9 @@ struct BadInputCase {
 void CheckBadInput(const std::vector<BadInputCase>& cases, const std::string& fileName);
 
 // Skips the running case because this machine lacks `what` (a locale, a user); the caller returns.
-// A run without failures ends with a line per such case that starts with LackMark, which the
-// ctest entries take as "skipped": ctest reports them as skipped, not passed.
+// A run without failures ends with a line per such case that starts with LackMark, also written
+// to the lack file of PrivateFolders: the test launcher then reports the entry to ctest as
+// skipped, not passed, once the process has ended with status 0.
 void SkipForLackOf(const std::string& what);
 extern const char LackMark[];
 

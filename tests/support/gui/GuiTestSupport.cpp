@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTimer>
 
 #include "app/common/RichTextLimits.h"
@@ -105,6 +106,18 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
+}
+
+const QString RunsOnItsOwnTrace = QStringLiteral("this window runs on its own");
+
+bool WaitForHandOver(QProcess& process, QString& errors, int timeoutMs) {
+  WaitFor(
+      [&] {
+        errors += QString::fromUtf8(process.readAllStandardError());
+        return process.state() == QProcess::NotRunning || errors.contains(RunsOnItsOwnTrace);
+      },
+      timeoutMs);
+  return process.state() == QProcess::NotRunning;
 }
 
 void PrepareBenchmarkEnvironment() {

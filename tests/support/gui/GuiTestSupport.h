@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace QuorvantaTest {
 
 // The encoded bytes of a width x height image with a colour gradient, in `format` ("PNG", "JPG",
@@ -45,5 +47,14 @@ struct PageMove {
 // time-out only ends a wait for an event that never comes: it is long enough for a busy machine,
 // and a wait that must not fail before an event never passes a shorter one.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
+
+// Ends what a start of the program prints on standard error, after the reason, when it takes no
+// part in the single-instance hand-over ("... is too long; this window runs on its own."): such a
+// start neither answers another nor ends after handing its files over.
+extern const QString RunsOnItsOwnTrace;
+// Waits until `process`, a start of the program that should hand over, has ended or has said
+// RunsOnItsOwnTrace, adding its standard error to `errors`; whether it ended. A test then fails at
+// once with the program's reason instead of waiting out its time-out.
+bool WaitForHandOver(QProcess& process, QString& errors, int timeoutMs = 30000);
 
 } // namespace QuorvantaTest
