@@ -199,7 +199,8 @@ TEST_F(UserSettingsTest, LinksAtTheLockNamesAreMovedToFreeNames) {
       }
 }
 
-// Whatever was there: the store stays the user's, and only the name was looked at again.
+// What is gone by the time it is to be moved aside is no blocker: the name is looked at again,
+// found free, and the stores stay the user's.
 TEST_F(UserSettingsTest, ANameGoneWhenItIsToBeMovedIsClear) {
   const struct {
     const char* blocker;
@@ -225,6 +226,8 @@ TEST_F(UserSettingsTest, ANameGoneWhenItIsToBeMovedIsClear) {
   }
 }
 
+// A name found taken at every look, though gone at every move, counts as blocked after a few looks
+// rather than being looked at for good.
 TEST_F(UserSettingsTest, ANameThatKeepsComingBackStaysBlocked) {
   MakeFolder(lock);
   const QByteArray name = QFile::encodeName(lock);
