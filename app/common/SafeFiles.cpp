@@ -1,5 +1,6 @@
 #include "app/common/SafeFiles.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -39,30 +40,41 @@ bool SetAside(const QString& path, mode_t mode) {
   return MoveToFreeBackup(name, path) || (!S_ISDIR(mode) && unlink(name.constData()) == 0);
 }
 
-// Leaves the lock name `path` alone when it names nothing or a regular file; sets anything else
-// there aside, a link of any kind included: the toolkit makes its lock with an exclusive create,
-// which fails on any link, and then waits for good on a lock it can neither read nor date.
-bool ClearLockName(const QString& path) {
-  struct stat status {};
-  if (lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
-    return true; // free, or where the exclusive create fails at once
-  return SetAside(path, status.st_mode);
+// How often a name is looked at when what was there is gone by the time it is to be moved: a name
+// that keeps coming back counts as blocked.
+constexpr int Looks = 3;
+
+// Leaves `path` alone when `look` (stat, or lstat for a name not to be followed) finds nothing or
+// a regular file there; sets anything else aside. What is gone when it is to be moved is no
+// blocker: the name is looked at again. False when something stays. One look and, for anything
+// to move, a rename and the look for a free backup name, each time.
+bool ClearName(const QString& path, int (*look)(const char*, struct stat*)) {
+  const QByteArray name = QFile::encodeName(path);
+  for (int looked = 0; looked < Looks; ++looked) {
+    struct stat status {};
+    if (look(name.constData(), &status) != 0 || S_ISREG(status.st_mode))
+      return true; // a regular file is opened, or refused, at once
+    if (SetAside(path, status.st_mode))
+      return true;
+    if (errno != ENOENT)
+      return false;
+  }
+  return false;
 }
 
 } // namespace
 
 bool SetAsideIfNotRegular(const QString& path) {
-  struct stat status {};
-  if (stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
-    return true; // what cannot be reached fails at once when opened
-  return SetAside(path, status.st_mode);
+  return ClearName(path, stat); // what cannot be reached fails at once when opened
 }
 
 bool CheckedSettingsFile(const QString& path) {
   const QString lock = path + QStringLiteral(".lock");
   bool clear = SetAsideIfNotRegular(path);
+  // Not followed: the toolkit makes its lock with an exclusive create, which fails on any link,
+  // and then waits for good on a lock it can neither read nor date.
   for (const QString& name : {lock, lock + QStringLiteral(".rmlock")})
-    clear = ClearLockName(name) && clear;
+    clear = ClearName(name, lstat) && clear;
   return clear;
 }
 

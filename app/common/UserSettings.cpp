@@ -42,7 +42,8 @@ QString SeededSessionFolder(QString* problem) {
   const QString runtime = PrivateRuntimeFolder(problem);
   if (runtime.isEmpty())
     return {};
-  sessionFolder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/quorvanta-settings-"));
+  sessionFolder =
+      std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/quorvanta-settings-XXXXXX"));
   if (!sessionFolder->isValid()) {
     *problem = sessionFolder->errorString();
     return {};
@@ -80,6 +81,10 @@ QString CheckedOrganization() {
 
 UserSettings::UserSettings()
     : QSettings(CheckedOrganization(), QCoreApplication::applicationName()) {}
+
+void UserSettings::CheckStores() {
+  CheckedOrganization();
+}
 
 bool UserSettings::InSession(const QString& path) {
   if (!inSession && !CheckedSettingsFile(path))

@@ -22,4 +22,9 @@ public:
   // when one stays blocked. True when the per-user stores live in the session; nothing may then
   // be written to `path`.
   static bool InSession(const QString& path);
+
+  // Checks the names of every store a UserSettings checks, the toolkit's own included, as making
+  // one does. For what the toolkit opens for the program with no store of the program made
+  // first: its dialogs' own store (RunToolkitDialog).
+  static void CheckStores();
 };

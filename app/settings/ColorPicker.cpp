@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/common/RunToolkitDialog.h"
+
 ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
   setMinimumHeight(20);
   setMaximumHeight(20);
@@ -21,9 +23,11 @@ void ColorPicker::mousePressEvent(QMouseEvent* event) {
 
 void ColorPicker::mouseReleaseEvent(QMouseEvent* event) {
   if (pressed) {
-    QColorDialog dialog(color);
-    if (dialog.exec() == QDialog::Accepted) {
-      color = dialog.currentColor();
+    const std::optional<QColor> chosen =
+        RunToolkitDialog([this] { return std::make_unique<QColorDialog>(color); },
+                         [](const QColorDialog& dialog) { return dialog.currentColor(); });
+    if (chosen) {
+      color = *chosen;
       update();
     }
   }

@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +20,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/ProcessObjects.h"
+#include "app/common/RunToolkitDialog.h"
 #include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
@@ -439,9 +439,9 @@ QWidget* ComicDesktop::HostWindow() {
 
 void ComicDesktop::OpenTriggered() {
   const QString folder = PerUserKeys::OpenDirectory.Read(UserSettings());
-  const QString file = QFileDialog::getOpenFileName(
-      this, tr("Open Comic"), folder,
-      QStringLiteral("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
+  const QString file =
+      ChooseFileName(this, FileDialogKind::Open, tr("Open Comic"), folder,
+                     QStringLiteral("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
   if (file.isEmpty())
     return;
   LaunchComic(file, -1);

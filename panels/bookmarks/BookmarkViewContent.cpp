@@ -5,7 +5,6 @@
 #include <set>
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -14,6 +13,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/RunToolkitDialog.h"
 #include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/launch/ComicLookups.h"
@@ -296,8 +296,8 @@ void BookmarkViewContent::RevertClicked() {
 
 void BookmarkViewContent::ExportClicked() {
   CommitOpenEditor();
-  const QString path =
-      QFileDialog::getSaveFileName(this, tr("Save bookmarks"), QString(), tr("Bookmarks (*.xml)"));
+  const QString path = ChooseFileName(this, FileDialogKind::Save, tr("Save bookmarks"), QString(),
+                                      tr("Bookmarks (*.xml)"));
   if (path.isEmpty())
     return;
   try {
@@ -312,8 +312,8 @@ void BookmarkViewContent::ExportClicked() {
 
 void BookmarkViewContent::ImportClicked() {
   CommitOpenEditor();
-  const QString path = QFileDialog::getOpenFileName(this, tr("Append bookmarks"), QString(),
-                                                    tr("Bookmarks (*.xml)"));
+  const QString path = ChooseFileName(this, FileDialogKind::Open, tr("Append bookmarks"), QString(),
+                                      tr("Bookmarks (*.xml)"));
   if (path.isEmpty())
     return;
   const bool overwrite = Ask(this, QMessageBox::Question, tr("Overwrite"),
@@ -365,9 +365,8 @@ QString BookmarkViewContent::ResolveComicPath(int row) {
              tr("The comic does not exist and could not be matched in the libraries. Would you "
                 "like to select a new path for this comic?")))
       return QString();
-    replacement =
-        QFileDialog::getOpenFileName(this, tr("Bookmark comic"), QString(),
-                                     tr("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
+    replacement = ChooseFileName(this, FileDialogKind::Open, tr("Bookmark comic"), QString(),
+                                 tr("Comic Files (*.zip *.cbz *.rar *.cbr *.jpg *.png)"));
     if (replacement.isEmpty())
       return QString();
   }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,6 +11,7 @@
 #include "app/common/GuiUtilities.h"
 #include "app/common/Platform.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/RunToolkitDialog.h"
 #include "app/launch/ComicHost.h"
 #include "app/settings/Configuration.h"
 #include "app/settings/PersonalSettings.h"
@@ -29,8 +29,8 @@ void StoreEditorPath(const QString& path) {
 
 // Asks for the editor's program file and stores it; false when none was chosen.
 bool ChooseEditor() {
-  const QString chosen = QFileDialog::getOpenFileName(
-      nullptr, Translate("Comic Tagger Path"), ComicTaggerStartFolder(),
+  const QString chosen = ChooseFileName(
+      nullptr, FileDialogKind::Open, Translate("Comic Tagger Path"), ComicTaggerStartFolder(),
       QStringLiteral("ComicTagger (comictagger comictagger.exe)"));
   if (chosen.isEmpty())
     return false;

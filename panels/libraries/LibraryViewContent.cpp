@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -21,6 +20,7 @@
 
 #include "app/common/GuiUtilities.h"
 #include "app/common/RunMessageBox.h"
+#include "app/common/RunToolkitDialog.h"
 #include "app/common/UserSettings.h"
 #include "app/launch/ComicLaunchEvent.h"
 #include "app/settings/Configuration.h"
@@ -446,8 +446,7 @@ void LibraryViewContent::AddLibrary() {
   QString folder, name;
   for (;;) {
     const QString start = PerUserKeys::LibraryDirectory.Read(UserSettings());
-    folder = QFileDialog::getExistingDirectory(this, tr("Comic Library Folder"), start,
-                                               QFileDialog::ShowDirsOnly);
+    folder = ChooseFileName(this, FileDialogKind::Folder, tr("Comic Library Folder"), start);
     if (folder.isEmpty())
       return;
     PerUserKeys::LibraryDirectory.Write(UserSettings(), folder);
@@ -602,9 +601,8 @@ void LibraryViewContent::RenewSearchList() {
 void LibraryViewContent::Export() {
   try {
     const QString start = PerUserKeys::ExportDirectory.Read(UserSettings());
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export Comic List"), start,
-                                                      QStringLiteral("Text Files (*.txt)"), nullptr,
-                                                      QFileDialog::Options());
+    const QString path = ChooseFileName(this, FileDialogKind::Save, tr("Export Comic List"), start,
+                                        QStringLiteral("Text Files (*.txt)"));
     if (path.isEmpty())
       return;
     PerUserKeys::ExportDirectory.Write(UserSettings(), QFileInfo(path).path());

@@ -2,10 +2,15 @@
 // links and stale files left where its lock goes, and, when a name cannot be cleared, the
 // session's own copy of the store.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -20,11 +25,32 @@
 #include <QStandardPaths>
 
 #include "app/common/ProcessObjects.h"
+#include "app/common/SafeFiles.h"
 #include "app/common/UserSettings.h"
 #include "app/settings/PageRotation.h"
 #include "tests/support/core/ChildCase.h"
 #include "tests/support/core/HangWatchdog.h"
 #include "tests/support/core/TestSupport.h"
+
+// A name that is gone when it is to be moved, as when another process takes it away between the
+// look and the move; null while every rename goes through. Unless it `comesBack`, it is removed.
+std::atomic<const char*> vanishing = nullptr;
+std::atomic<bool> comesBack = false;
+std::atomic<int> vanishings = 0;
+
+// The program's renames reach this one before the C library's, as the executable's own
+// definition comes first: a rename of `vanishing` finds nothing to move.
+extern "C" int rename(const char* from, const char* to) noexcept {
+  const char* gone = vanishing;
+  if (gone && std::strcmp(from, gone) == 0) {
+    ++vanishings;
+    if (!comesBack)
+      std::remove(from);
+    errno = ENOENT;
+    return -1;
+  }
+  return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -173,6 +199,49 @@ TEST_F(UserSettingsTest, LinksAtTheLockNamesAreMovedToFreeNames) {
       }
 }
 
+// What is gone by the time it is to be moved aside is no blocker: the name is looked at again,
+// found free, and the stores stay the user's.
+TEST_F(UserSettingsTest, ANameGoneWhenItIsToBeMovedIsClear) {
+  const struct {
+    const char* blocker;
+    QString path;
+  } cases[] = {
+      {"a dangling link at the lock", lock},
+      {"a FIFO in the store's place", store},
+  };
+  int value = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocker);
+    SetUp();
+    const QByteArray name = QFile::encodeName(c.path);
+    ASSERT_EQ(
+        c.path == lock ? symlink("missing", name.constData()) : mkfifo(name.constData(), 0600), 0);
+    vanishing = name.constData();
+    vanishings = 0;
+    EXPECT_TRUE(WriteReturns(++value, [name] { unlink(name.constData()); }));
+    vanishing = nullptr;
+    EXPECT_EQ(vanishings, 1);
+    EXPECT_EQ(UserSettings().fileName(), store) << "the stores stay with the user";
+    EXPECT_EQ(Stored(), value);
+  }
+}
+
+// A name found taken at every look, though gone at every move, counts as blocked after a few looks
+// rather than being looked at for good.
+TEST_F(UserSettingsTest, ANameThatKeepsComingBackStaysBlocked) {
+  MakeFolder(lock);
+  const QByteArray name = QFile::encodeName(lock);
+  vanishing = name.constData();
+  comesBack = true;
+  vanishings = 0;
+  QuorvantaTest::HangWatchdog watchdog([] { vanishing = nullptr; });
+  EXPECT_FALSE(CheckedSettingsFile(store));
+  EXPECT_FALSE(watchdog.Finish());
+  vanishing = nullptr;
+  comesBack = false;
+  EXPECT_EQ(vanishings, 3) << "looks";
+}
+
 // Moves the process's per-user stores into the session for good: keep it the last test.
 TEST_F(UserSettingsTest, ANameThatCannotBeClearedKeepsTheStoreInTheSession) {
   if (QuorvantaTest::HandedToUnprivilegedUser())
@@ -188,6 +257,9 @@ TEST_F(UserSettingsTest, ANameThatCannotBeClearedKeepsTheStoreInTheSession) {
   chmod(name.constData(), 0700);
   EXPECT_EQ(UserSettings().value(Key).toInt(), 5) << "the session keeps what was written";
   EXPECT_NE(UserSettings().fileName(), store);
+  EXPECT_THAT(UserSettings().fileName().section('/', -3, -3).toStdString(),
+              testing::MatchesRegex("quorvanta-settings-[^.]{6}"))
+      << "the session's folder";
   EXPECT_EQ(QuorvantaTest::ReadFile(store.toStdString()), "[Test]\nValue=4\n");
 }
 

@@ -1,6 +1,8 @@
 // The bookmarks panel's table and editing: the rows of the store, add, update, remove, the
 // context menu, the dirty flag with its buttons, the stored column layout and the row heights.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -9,6 +11,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
@@ -16,6 +19,7 @@
 
 #include "panels/bookmarks/BoundedTextDelegate.h"
 #include "tests/panels/bookmarks/BookmarkPanelFixture.h"
+#include "tests/support/core/HangWatchdog.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 namespace QuorvantaTest {
@@ -388,6 +392,31 @@ TEST_F(BookmarkViewContentTest, ContextMenuActsOnTheClickedRowAndTheSelection) {
   const QRect last = Table()->visualRect(Index(RowCount() - 1, ComicColumn));
   Q_EMIT Table()->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 10));
   EXPECT_TRUE(watcher.Menus().empty());
+}
+
+// The panel's file dialogs leave the toolkit nothing to wait for as they go: a link put at the lock
+// of its store while one is open is set aside before the toolkit writes the store.
+TEST_F(BookmarkViewContentTest, FileDialogsSetALinkPutAtTheToolkitsLockAside) {
+  const QString lock = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/QtProject.conf.lock");
+  const QByteArray name = QFile::encodeName(lock), backup = QFile::encodeName(lock + ".bak");
+  WriteStore({Mark(1, "/c/A 001.cbz", 1)});
+  NewPanel();
+  for (const char* button : {"toolButtonExport", "toolButtonImport"}) {
+    SCOPED_TRACE(button);
+    ModalDialogWatcher watcher;
+    watcher.SetDialogHandler([&](QDialog* dialog) {
+      EXPECT_EQ(symlink("missing", name.constData()), 0);
+      dialog->reject();
+    });
+    HangWatchdog watchdog([name] { unlink(name.constData()); });
+    Click(button);
+    EXPECT_FALSE(watchdog.Finish());
+    char target[16] = {};
+    EXPECT_GT(readlink(backup.constData(), target, sizeof target - 1), 0) << "no link set aside";
+    EXPECT_STREQ(target, "missing");
+    unlink(backup.constData());
+  }
 }
 
 // The dirty flag (Save and Revert) after each command, and Open and Update by the selection.
