@@ -1,6 +1,8 @@
 #include "app/widgets/ComicDockWidget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 ComicDockWidget::ComicDockWidget(QWidget* content, const QString& title, QWidget* parent,
                                  Qt::DockWidgetAreas allowedAreas)
@@ -15,4 +17,11 @@ ComicDockWidget::ComicDockWidget(QWidget* content, const QString& title, QWidget
 void ComicDockWidget::closeEvent(QCloseEvent* event) {
   QDockWidget::closeEvent(event);
   Q_EMIT closeTriggered();
+}
+
+void ComicDockWidget::keyPressEvent(QKeyEvent* event) {
+  if (isWindow() && parentWidget())
+    QCoreApplication::sendEvent(parentWidget(), event);
+  else
+    QDockWidget::keyPressEvent(event);
 }

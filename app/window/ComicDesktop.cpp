@@ -35,6 +35,7 @@
 #include "app/startup/SingleApplication.h"
 #include "app/widgets/ComicDockWidget.h"
 #include "app/widgets/ElidedLabel.h"
+#include "app/widgets/GiveKeyboardFocus.h"
 #include "app/window/AboutView.h"
 #include "app/window/FrameFit.h"
 #include "app/window/ModalBoxKeeper.h"
@@ -491,7 +492,7 @@ void ComicDesktop::TabCloseRequested(int index) {
 void ComicDesktop::TabCurrentChanged(int) {
   UpdateStatus();
   if (ComicViewWidget* view = CurrentComicView())
-    view->setFocus(Qt::OtherFocusReason);
+    GiveKeyboardFocus(*view, Qt::OtherFocusReason);
 }
 
 void ComicDesktop::ComicPageChanged(int, bool) {

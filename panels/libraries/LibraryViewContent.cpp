@@ -27,6 +27,7 @@
 #include "app/settings/PerUserKeys.h"
 #include "app/settings/PersonalSettings.h"
 #include "app/settings/StoredLayout.h"
+#include "app/widgets/GiveKeyboardFocus.h"
 #include "core/ComicFormat.h"
 #include "core/ComicLibrary.h"
 #include "core/ComicLibraryAlreadyExistsException.h"
@@ -523,7 +524,7 @@ void LibraryViewContent::ClearSearchTriggered() {
 }
 
 void LibraryViewContent::FocusSearch() {
-  ui->lineEditSearch->setFocus(Qt::OtherFocusReason);
+  GiveKeyboardFocus(*ui->lineEditSearch, Qt::OtherFocusReason);
 }
 
 void LibraryViewContent::SearchReady() {

@@ -51,7 +51,7 @@ public:
   explicit LibraryViewContent(QWidget* parent = nullptr);
   ~LibraryViewContent() override;
 
-  // Gives the search box the keyboard focus.
+  // Gives the search box the keyboard focus, activating the window it stands in (a floating dock).
   void FocusSearch();
   // The pause after the last change of the search text before the search runs: 1000 ms unless
   // set otherwise (the tests shorten it).

@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -35,10 +37,12 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include "app/common/GuiUtilities.h"
@@ -57,6 +61,7 @@
 #include "app/window/ComicDesktop.h"
 #include "app/window/RecentComicMenu.h"
 #include "panels/bookmarks/BookmarkViewContent.h"
+#include "panels/libraries/LibraryViewContent.h"
 #include "tests/support/core/ZipBuilder.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageRecorder.h"
@@ -851,6 +856,139 @@ TEST_F(ComicDesktopTest, KeyCommandsReachTheWindowWhateverWidgetInTheTabHasTheFo
     EXPECT_EQ(controls.Tabs()->currentIndex(), row.currentTab);
     bool second = false;
     EXPECT_EQ(window->findChild<ComicViewWidget*>()->GetPage(second), row.page);
+  }
+}
+
+// Makes the window of `widget` the active one and gives `widget` the focus, as a click on it does.
+void ClickFocus(QWidget& widget) {
+  widget.window()->activateWindow();
+  ASSERT_TRUE(
+      QuorvantaTest::WaitFor([&] { return QApplication::activeWindow() == widget.window(); }));
+  widget.setFocus(Qt::MouseFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), &widget);
+}
+
+// A key typed by the user, with the text a keyboard gives it: it goes to the active window, which
+// hands it to its focus widget. (QTest's key clicks on a window pass their delay as the event's
+// key count, and the key commands refuse a count other than 1.)
+void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWindow* window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr);
+  const QString text =
+      modifiers == Qt::NoModifier && key < 0x7f ? QString(QChar(key)).toLower() : QString();
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    qt_handleKeyEvent(window, type, key, modifiers, text);
+}
+
+// Whether the window that `widget` stands in is the active one and `widget` has the focus.
+bool HasTheKeys(const QWidget* widget) {
+  return QApplication::activeWindow() == widget->window() && QApplication::focusWidget() == widget;
+}
+
+// A key typed in a panel runs the window's command when the panel's widget leaves it, and stays
+// with that widget when it takes it, the panel floating as docked.
+TEST_F(ComicDesktopTest, WindowKeysAnswerFromAFloatingPanelAsFromADockedOne) {
+  struct Row {
+    const char* what;
+    const char* dock;
+    const char* focus; // the panel's widget that has the focus
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void(Controls&, ComicView&)> check; // from page 3 of 5, the comic tab current
+  };
+  const auto closed = [](Controls& p, ComicView&) { EXPECT_FALSE(p.window.isVisible()); };
+  const auto homeTab = [](Controls& p, ComicView&) { EXPECT_EQ(p.Tabs()->currentIndex(), 0); };
+  const auto fullScreen = [](Controls&, ComicView& view) {
+    EXPECT_EQ(view.parentWidget(), nullptr);
+  };
+  const auto turned = [](Controls& p, ComicView&) { EXPECT_EQ(p.CurrentPage(), 3); };
+  const auto unturned = [](Controls& p, ComicView&) { EXPECT_EQ(p.CurrentPage(), 2); };
+  const Row rows[] = {
+      {"Ctrl+Q in the tree", "Libraries", "treeWidgetList", Qt::Key_Q, Qt::ControlModifier, closed},
+      {"Ctrl+Tab in the tree", "Libraries", "treeWidgetList", Qt::Key_Tab, Qt::ControlModifier,
+       homeTab},
+      {"F11 in the tree", "Libraries", "treeWidgetList", Qt::Key_F11, Qt::NoModifier, fullScreen},
+      {"] on a button", "Libraries", "toolButtonAddLibrary", Qt::Key_BracketRight, Qt::NoModifier,
+       turned},
+      {"] is the tree's search", "Libraries", "treeWidgetList", Qt::Key_BracketRight,
+       Qt::NoModifier, unturned},
+      {"] is text in the search box", "Libraries", "lineEditSearch", Qt::Key_BracketRight,
+       Qt::NoModifier,
+       [](Controls& p, ComicView&) {
+         EXPECT_EQ(p.window.findChild<QLineEdit*>(QStringLiteral("lineEditSearch"))->text(),
+                   QStringLiteral("]"));
+         EXPECT_EQ(p.CurrentPage(), 2);
+       }},
+      {"Ctrl+F in the tree", "Libraries", "treeWidgetList", Qt::Key_F, Qt::ControlModifier,
+       [](Controls& p, ComicView&) {
+         EXPECT_TRUE(HasTheKeys(p.window.findChild<QLineEdit*>(QStringLiteral("lineEditSearch"))));
+       }},
+      {"Ctrl+Q in the table", "Bookmarks", "tableWidgetMarks", Qt::Key_Q, Qt::ControlModifier,
+       closed},
+      {"Ctrl+Tab on a button", "Bookmarks", "toolButtonImport", Qt::Key_Tab, Qt::ControlModifier,
+       homeTab},
+      {"F11 in the table", "Bookmarks", "tableWidgetMarks", Qt::Key_F11, Qt::NoModifier,
+       fullScreen},
+      {"] on a button", "Bookmarks", "toolButtonImport", Qt::Key_BracketRight, Qt::NoModifier,
+       turned},
+  };
+  const QString comic = Comic(QStringLiteral("Keys 001.cbz"));
+  for (const Row& row : rows) {
+    for (const bool floating : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + " of the " + row.dock +
+                   (floating ? " floating" : " docked"));
+      QSettings().clear(); // the stored layout of the last row
+      auto window = NewWindow();
+      Controls controls(*window);
+      controls.Action("action_Bookmarks")->setChecked(true);
+      controls.Dock(row.dock)->setFloating(floating);
+      LaunchComic(comic, 2);
+      ComicView* view = controls.Current()->findChild<ComicView*>();
+      auto* focus = controls.Dock(row.dock)->findChild<QWidget*>(QLatin1String(row.focus));
+      ASSERT_NE(focus, nullptr);
+      ClickFocus(*focus);
+      Type(row.key, row.modifiers);
+      row.check(controls, *view);
+    }
+  }
+}
+
+// Where the program gives a widget the focus, the keys typed next reach it, in the main window or
+// in a floating panel: a comic opened from the panel gets them, and so does the search box after
+// Ctrl+F in the main window.
+TEST_F(ComicDesktopTest, TheWidgetGivenTheFocusGetsTheKeysTypedNextFloatingOrDocked) {
+  const QString comic = Comic(QStringLiteral("Keys 001.cbz"));
+  Configuration::Instance().AddLibrary("Comics", folder.path().toUtf8().constData());
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    QSettings().clear(); // the layout and the page stored by the last round
+    auto window = NewWindow();
+    Controls controls(*window);
+    controls.Dock("Libraries")->setFloating(floating);
+    auto* libraries = window->findChild<LibraryViewContent*>();
+    auto* tree = libraries->findChild<QTreeWidget*>(QStringLiteral("treeWidgetList"));
+    const QList<QTreeWidgetItem*> items =
+        tree->findItems(QStringLiteral("Keys #1"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    ClickFocus(*tree);
+    tree->setCurrentItem(items[0]);
+    Type(Qt::Key_Return);
+    ASSERT_NE(controls.Current(), nullptr);
+    auto* view = controls.Current()->findChild<ComicView*>();
+    EXPECT_TRUE(QuorvantaTest::WaitFor([&] { return HasTheKeys(view); }));
+    Type(Qt::Key_BracketRight);
+    EXPECT_EQ(controls.CurrentPage(), 1);
+
+    libraries->SetSearchDelay(0);
+    auto* search = libraries->findChild<QLineEdit*>(QStringLiteral("lineEditSearch"));
+    ClickFocus(*view);
+    Type(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(QuorvantaTest::WaitFor([&] { return HasTheKeys(search); }));
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_E, Qt::Key_Y})
+      Type(key);
+    EXPECT_EQ(search->text(), QStringLiteral("key"));
+    auto* found = libraries->findChild<QTreeWidget*>(QStringLiteral("treeWidgetSearch"));
+    EXPECT_TRUE(QuorvantaTest::WaitFor([&] { return found->isVisible(); }));
   }
 }
 

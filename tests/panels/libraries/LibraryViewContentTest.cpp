@@ -343,6 +343,20 @@ TEST_F(LibraryViewContentTest, SearchFiltersAfterTheDelayAndClearingRestoresTheV
   EXPECT_FALSE(clear->isEnabled());
 }
 
+// The search box gets the keys typed next also when another window was active: the panel's
+// window (a floating dock) is activated first.
+TEST_F(LibraryViewContentTest, FocusSearchActivatesThePanelsWindowFirst) {
+  LibraryViewContent panel;
+  panel.show();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &other; }));
+  panel.FocusSearch();
+  EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &panel; }));
+  EXPECT_EQ(QApplication::focusWidget(), Part<QLineEdit>(panel, "lineEditSearch"));
+}
+
 TEST_F(LibraryViewContentTest, ContextMenusOfTheSearchList) {
   Configure("Lib", Folder(QStringLiteral("Lib")));
   Touch(QStringLiteral("Lib/Batman 005.cbz"));
