@@ -39,11 +39,16 @@ const char* const KeptVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "QUORVANTA
 TEST(ChildCaseTest, DISABLED_ShowsItsEnvironment) {
   for (const char* name : KeptVariables)
     std::printf("%s=%s\n", name, Variable(name).c_str());
-  // The options that name a suppressions file, and what the child reads in the file they name.
+  // The leak options, and what the child reads in the suppressions file they name, if any.
   const std::string leaks = Variable("LSAN_OPTIONS");
-  const std::size_t start = leaks.find('=') + 1;
-  std::printf("LSAN_OPTIONS=%s\nsuppressions: %s\n", leaks.c_str(),
-              QuorvantaTest::ReadFile(leaks.substr(start, leaks.find(':') - start)).c_str());
+  std::printf("LSAN_OPTIONS=%s\n", leaks.c_str());
+  const std::string flag = "suppressions=";
+  const std::size_t named = leaks.find(flag);
+  if (named == std::string::npos)
+    return;
+  const std::size_t start = named + flag.size();
+  std::printf("suppressions: %s\n",
+              QuorvantaTest::ReadFile(leaks.substr(start, leaks.find(':', start) - start)).c_str());
 }
 TEST(ChildCaseTest, DISABLED_Fails) {
   ADD_FAILURE() << "a planted failure";
@@ -106,7 +111,10 @@ TEST(ChildCaseTest, TheChildKeepsTheEnvironmentButGoogleTestsOwn) {
   const ChildCase child = RunChild("ChildCaseTest.DISABLED_ShowsItsEnvironment");
   unsetenv("GTEST_TOTAL_SHARDS");
   unsetenv("GTEST_SHARD_INDEX");
-  setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+  if (leaks.empty())
+    unsetenv("LSAN_OPTIONS");
+  else
+    setenv("LSAN_OPTIONS", leaks.c_str(), 1);
   ASSERT_EQ(child.GetResult(), Result::Passed) << child.GetOutput();
   for (const char* name : KeptVariables) {
     const std::string line = std::string(name) + "=" + Variable(name) + "\n";
