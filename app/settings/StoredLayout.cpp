@@ -16,11 +16,12 @@ QString CheckValue(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
-// Why `bytes`, stored under `key`, must not be restored; null when they may.
-const char* Refusal(const QSettings& settings, const LayoutKey& key, const QByteArray& bytes) {
+// Why the bytes stored under `key`, of check value `check`, must not be restored; null when they
+// may.
+const char* Refusal(const QSettings& settings, const LayoutKey& key, const QString& check) {
   if (PerUserKeys::LayoutsRestoring.Read(settings).contains(key.bytes.name))
     return "was being restored when the last start ended";
-  if (settings.contains(key.check.name) && key.check.Read(settings) != CheckValue(bytes))
+  if (settings.contains(key.check.name) && key.check.Read(settings) != check)
     return "does not match its check value";
   return nullptr;
 }
@@ -65,12 +66,14 @@ void StoredLayout::Save(QSettings& settings, const LayoutKey& key, const QByteAr
 bool StoredLayout::Restore(const LayoutKey& key,
                            const std::function<bool(const QByteArray&)>& restore) {
   QByteArray bytes;
+  QString layout; // the key and check value, once this restore is marked
   {
     UserSettings settings;
     bytes = key.bytes.Read(settings);
     if (bytes.isEmpty())
       return false;
-    if (const char* refusal = Refusal(settings, key, bytes)) {
+    const QString check = CheckValue(bytes);
+    if (const char* refusal = Refusal(settings, key, check)) {
       KeepAside(settings, key);
       Mark(settings, key, false);
       std::fprintf(stderr, "Layout reset to the default: the stored %s %s; it is kept under %s.\n",
@@ -78,13 +81,16 @@ bool StoredLayout::Restore(const LayoutKey& key,
                    PerUserKeys::LayoutsKeptAside.toUtf8().constData());
       return false;
     }
-    if (Survived().contains(key.bytes.name + CheckValue(bytes)))
-      return restore(bytes);
-    Mark(settings, key, true);
+    if (!Survived().contains(key.bytes.name + check)) {
+      layout = key.bytes.name + check;
+      Mark(settings, key, true);
+    }
   }
   const bool restored = restore(bytes);
-  Survived().insert(key.bytes.name + CheckValue(bytes));
-  UserSettings settings;
-  Mark(settings, key, false);
+  if (!layout.isEmpty()) {
+    Survived().insert(layout);
+    UserSettings settings;
+    Mark(settings, key, false);
+  }
   return restored;
 }
